@@ -1,0 +1,111 @@
+// korvex-demo: the bullet-pattern demonstration.
+//
+//   korvex-demo [--frames N] [--script FILE] [--screenshot FILE]
+//
+// --frames N ends the run after frames 0 to N - 1 as Esc would; --script feeds input events
+// (see script.h); --screenshot saves the screen after the last frame.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "demo/demo_state.h"
+#include "demo/screenshot.h"
+#include "demo/script.h"
+#include "korvex/headless.h"
+#include "korvex/korvex.h"
+
+namespace {
+
+struct Options {
+    long frames = -1;
+    std::string script;
+    std::string screenshot;
+};
+
+[[noreturn]] void usage(const char* problem) {
+    std::fprintf(stderr, "korvex-demo: %s\n", problem);
+    std::fprintf(stderr, "usage: korvex-demo [--frames N] [--script FILE] [--screenshot FILE]\n");
+    std::exit(2);
+}
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) usage((a + " needs a value").c_str());
+            return argv[++i];
+        };
+        if (a == "--frames") {
+            std::string v = value();
+            char* end = nullptr;
+            o.frames = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || o.frames < 0)
+                usage("--frames takes a whole number of frames, 0 or more");
+        } else if (a == "--script") {
+            o.script = value();
+        } else if (a == "--screenshot") {
+            o.screenshot = value();
+        } else if (a == "--help" || a == "-h") {
+            std::printf("usage: korvex-demo [--frames N] [--script FILE] [--screenshot FILE]\n");
+            std::exit(0);
+        } else {
+            usage(("unknown option " + a).c_str());
+        }
+    }
+    return o;
+}
+
+demo::Script script;
+uint32_t frame_number = 0;
+
+void deliver_next_frame() { demo::script_deliver(script, frame_number + 1); }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options = parse(argc, argv);
+    bool scripted = !options.script.empty();
+    if (scripted) {
+        std::string error;
+        if (!demo::script_load(options.script, script, error)) {
+            std::fprintf(stderr, "korvex-demo: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    demo::demo_startup();
+    demo::game = demo::DemoState{};
+    if (scripted) {
+        demo::script_deliver(script, 0);
+        demo::before_retrace = deliver_next_frame;
+    }
+
+    // Headless, a script without Esc would run for ever: end a second after its last event.
+    bool stop_after_script = scripted && options.frames < 0 && headless_backend_active();
+    uint32_t script_end = script.last_frame() + 70;
+    for (frame_number = 0;; ++frame_number) {
+        if (options.frames >= 0 && frame_number >= static_cast<uint32_t>(options.frames)) break;
+        if (demo::demo_frame()) {
+            ++frame_number;
+            break;
+        }
+        if (stop_after_script && frame_number >= script_end) {
+            std::fprintf(stderr, "korvex-demo: the script ended without Esc; add \"N down 1\" "
+                                 "or use --frames\n");
+            keyboard_remove();
+            lib_close();
+            return 1;
+        }
+    }
+
+    int status = 0;
+    if (!options.screenshot.empty() && !demo::screenshot_save(options.screenshot)) {
+        std::fprintf(stderr, "korvex-demo: cannot write %s\n", options.screenshot.c_str());
+        status = 1;
+    }
+    keyboard_remove();
+    lib_close();
+    return status;
+}

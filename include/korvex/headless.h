@@ -1,0 +1,91 @@
+/* Korvex headless controls: configure the simulated PC and drive it from a test.
+ *
+ * They work in every backend (input can be queued under SDL too), but are made for the
+ * headless one (KORVEX_PLATFORM=headless), whose clock is virtual: it moves only when the
+ * program waits, so a test is instant and repeatable. Settings that the environment also gives
+ * (KORVEX_EMS, KORVEX_EMS_PAGES, KORVEX_BASE_MEMORY) are starting values; a control changes
+ * them at once.
+ */
+#ifndef KORVEX_HEADLESS_H
+#define KORVEX_HEADLESS_H
+
+#include <stdint.h>
+
+#include "korvex/korvex.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A fresh machine built from the environment and the library state as at load, as if the
+ * program had just started (everything the library held is gone with the old machine). */
+KORVEX_API void headless_reset(void);
+
+/* -1 when the machine runs on the headless backend (virtual clock, no window). */
+KORVEX_API int16_t headless_backend_active(void);
+
+/* ---- Configuration ---- */
+/* Expanded-memory driver present (non-zero) or not, and its count of free 16 KB pages. */
+KORVEX_API void headless_ems_set(int16_t present, uint16_t free_pages);
+/* Bytes of base memory free for allocation from now on (what is allocated stays). */
+KORVEX_API void headless_base_memory_set(uint32_t bytes);
+/* The processor check's answer (non-zero: a 386 or later, the default). */
+KORVEX_API void headless_cpu_set(int16_t is_386);
+/* The program's environment block: "NAME=value" texts each ended by a zero byte, then one more
+ * zero byte; length counts every byte. */
+KORVEX_API void headless_environment_set(const char* block, uint32_t length);
+
+/* ---- Input: delivered at the program's next service point (a wait or a key query) ---- */
+/* One byte as the keyboard sends it (set-1 make/break codes, prefixes E0h and E1h). */
+KORVEX_API void headless_key_byte(uint8_t byte);
+/* A key pressed or released by its set-1 code; extended sends the grey keys' E0h first. */
+KORVEX_API void headless_key_press(uint8_t code, int16_t extended);
+KORVEX_API void headless_key_release(uint8_t code, int16_t extended);
+/* Bytes still waiting to be delivered. */
+KORVEX_API uint32_t headless_key_pending(void);
+/* The BIOS keyboard flags byte (0040:0017). */
+KORVEX_API uint8_t headless_bios_flags(void);
+KORVEX_API void headless_bios_flags_set(uint8_t flags);
+
+/* ---- Time ---- */
+KORVEX_API uint64_t headless_time_ns(void);
+/* Vertical retraces begun since the machine started (one every 14.268 ms). */
+KORVEX_API uint32_t headless_retrace_count(void);
+KORVEX_API void headless_time_advance(uint64_t ns);
+
+/* ---- Display ---- */
+/* 0x13 in the 320x200x256 mode, 0x03 in text mode. */
+KORVEX_API uint8_t headless_video_mode(void);
+/* The 64,000 bytes of the screen. */
+KORVEX_API void headless_screen_read(uint8_t out[64000]);
+/* The 256 colour registers as red, green, blue, 0 to 63 each. */
+KORVEX_API void headless_palette_read(uint8_t out[768]);
+
+/* ---- Expanded memory ---- */
+/* Service calls made since the last reset of the counts, by function number:
+ * 0x41 window, 0x42 free pages, 0x43 allocate, 0x44 map, 0x45 release, 0x47 save,
+ * 0x48 restore, 0x57 move region. */
+KORVEX_API uint32_t headless_ems_calls(uint16_t function);
+KORVEX_API void headless_ems_calls_reset(void);
+/* The logical page that physical page 0..3 shows, or -1 when it shows none. */
+KORVEX_API int32_t headless_ems_mapping(uint8_t physical);
+
+/* ---- Operating system ---- */
+/* The far address (segment << 16 | offset) in interrupt vector n. */
+KORVEX_API uint32_t headless_vector_get(uint8_t n);
+/* -1 while the library's critical-error handler is installed. */
+KORVEX_API int16_t headless_critical_guard_armed(void);
+/* Device faults answered by the system's own handler (which would have asked the user). */
+KORVEX_API uint32_t headless_critical_prompts(void);
+/* Make the countdown-th next call of a file operation meet a device fault:
+ * 0 open, 1 create, 2 read, 3 write, 4 seek. */
+KORVEX_API void headless_dos_fault(int16_t operation, uint32_t countdown);
+/* Files the program has open, and base memory still free. */
+KORVEX_API uint32_t headless_files_open(void);
+KORVEX_API uint32_t headless_base_memory_free(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,13 @@
+// Far addresses of the library's own interrupt-time code on the current machine.
+#pragma once
+
+#include "platform/interrupts.h"
+
+namespace korvex {
+
+enum class LibraryHandler { keyboard, critical_error, count_ };
+
+// Registers the handler with the machine on first use (again after a machine reset).
+platform::FarAddress handler_address(LibraryHandler which);
+
+} // namespace korvex

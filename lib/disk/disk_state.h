@@ -1,0 +1,10 @@
+// The directory listing: fields of the library state owned by this subsystem.
+#pragma once
+
+#include <cstdint>
+
+namespace korvex {
+
+struct DiskState {};
+
+} // namespace korvex

@@ -1,0 +1,10 @@
+// The joystick: fields of the library state owned by this subsystem.
+#pragma once
+
+#include <cstdint>
+
+namespace korvex {
+
+struct JoystickState {};
+
+} // namespace korvex

@@ -1,0 +1,10 @@
+// The timer service: fields of the library state owned by this subsystem.
+#pragma once
+
+#include <cstdint>
+
+namespace korvex {
+
+struct TimerState {};
+
+} // namespace korvex

@@ -1,0 +1,146 @@
+#include "platform/dos.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace korvex::platform {
+
+Dos::Dos(InterruptController& interrupts, uint32_t base_memory_bytes)
+    : interrupts_(interrupts), capacity_(base_memory_bytes) {
+    // The system's handler would ask the user "Abort, Retry, Fail?"; the model counts the
+    // prompt and answers fail, so a program without the guard still sees the call fail.
+    system_critical_ = interrupts_.handler_register([this] {
+        ++prompts_;
+        return critical::fail;
+    });
+    interrupts_.vector_set(vec::critical_error, system_critical_);
+    environment_ = environment_from_process();
+}
+
+Dos::~Dos() {
+    for (auto& [handle, fd] : files_) close(fd);
+    for (auto& [block, size] : blocks_) std::free(block);
+}
+
+bool Dos::device_fault(DosOp op) {
+    uint32_t& countdown = faults_[static_cast<int>(op)];
+    if (countdown == 0 || --countdown != 0) return false;
+    // A fault the handler answers with anything but fail would be retried or ignored; the
+    // model treats every other answer as fail too, so no call hangs on a retry loop.
+    interrupts_.raise(vec::critical_error);
+    return true;
+}
+
+int32_t Dos::file_open(const char* name) {
+    if (device_fault(DosOp::open)) return -1;
+    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    uint16_t handle = next_handle_++;
+    files_[handle] = fd;
+    return handle;
+}
+
+int32_t Dos::file_create(const char* name) {
+    if (device_fault(DosOp::create)) return -1;
+    int fd = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    uint16_t handle = next_handle_++;
+    files_[handle] = fd;
+    return handle;
+}
+
+bool Dos::file_read(uint16_t handle, void* destination, uint32_t count, uint32_t* transferred) {
+    if (transferred) *transferred = 0;
+    auto it = files_.find(handle);
+    if (it == files_.end() || device_fault(DosOp::read)) return false;
+    auto* out = static_cast<uint8_t*>(destination);
+    uint32_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(it->second, out + done, count - done);
+        if (n < 0) return false;
+        if (n == 0) break;
+        done += static_cast<uint32_t>(n);
+    }
+    if (transferred) *transferred = done;
+    return true;
+}
+
+bool Dos::file_write(uint16_t handle, const void* source, uint32_t count, uint32_t* transferred) {
+    if (transferred) *transferred = 0;
+    auto it = files_.find(handle);
+    if (it == files_.end() || device_fault(DosOp::write)) return false;
+    const auto* in = static_cast<const uint8_t*>(source);
+    uint32_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(it->second, in + done, count - done);
+        if (n <= 0) return false;
+        done += static_cast<uint32_t>(n);
+    }
+    if (transferred) *transferred = done;
+    return true;
+}
+
+bool Dos::file_seek(uint16_t handle, uint8_t origin, int32_t offset, uint32_t* position) {
+    auto it = files_.find(handle);
+    if (it == files_.end() || device_fault(DosOp::seek)) return false;
+    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+    off_t at = lseek(it->second, offset, whence);
+    if (at < 0 || at > 0xFFFFFFFFll) return false;
+    if (position) *position = static_cast<uint32_t>(at);
+    return true;
+}
+
+void Dos::file_close(uint16_t handle) {
+    auto it = files_.find(handle);
+    if (it == files_.end()) return;
+    close(it->second);
+    files_.erase(it);
+}
+
+uint8_t* Dos::memory_allocate(uint16_t paragraphs) {
+    uint32_t size = static_cast<uint32_t>(paragraphs) * 16;
+    if (size > capacity_ - used_) return nullptr;
+    void* block = std::aligned_alloc(16, size == 0 ? 16 : size);
+    if (!block) return nullptr;
+    std::memset(block, 0, size == 0 ? 16 : size);
+    auto* bytes = static_cast<uint8_t*>(block);
+    blocks_[bytes] = size;
+    used_ += size;
+    return bytes;
+}
+
+void Dos::memory_release(uint8_t* block) {
+    auto it = blocks_.find(block);
+    if (it == blocks_.end()) return;
+    used_ -= it->second;
+    std::free(block);
+    blocks_.erase(it);
+}
+
+std::string Dos::environment_from_process() {
+    std::string block;
+    for (char** e = environ; e && *e; ++e) {
+        block += *e;
+        block += '\0';
+    }
+    block += '\0';
+    return block;
+}
+
+const char* Dos::environment_value(const char* name) const {
+    size_t len = std::strlen(name);
+    for (size_t at = 0; at < environment_.size() && environment_[at] != '\0';) {
+        const char* entry = environment_.c_str() + at;
+        size_t entry_len = std::strlen(entry);
+        if (entry_len > len && std::strncmp(entry, name, len) == 0 && entry[len] == '=')
+            return entry + len + 1;
+        at += entry_len + 1;
+    }
+    return nullptr;
+}
+
+} // namespace korvex::platform

@@ -1,0 +1,134 @@
+// Expanded-memory service: a page store of 16 KB logical pages under handles, seen through a
+// 64 KB window of four physical pages.
+//
+//   function  service                what the model does
+//   present   device "EMMXXXX0"      answers the configured presence
+//   41h       window address         segment of the window (E000h); window() is its memory
+//   42h       free pages             configured free count minus pages allocated since
+//   43h       allocate               a handle owning N pages, all zero
+//   44h       map                    logical page L of handle H becomes physical page P
+//   45h       release                all pages of the handle freed; the window stops showing them
+//   47h/48h   save/restore mapping   one saved mapping per handle
+//   5700h     move region            copies between base memory and logical pages, window untouched
+//
+// A mapped page *is* the logical page: writes through the window land in it at once. On Linux
+// the window aliases the page store (memfd + mmap with MAP_FIXED), so mapping costs one mmap per
+// page and nothing is copied. The portable form copies a page in on mapping and back out when it
+// is mapped over; it keeps the same semantics as long as one logical page is not shown in two
+// physical pages at once (the library never does that).
+//
+// Every service call is counted per function, so tests can check the window-record rules.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace korvex::platform {
+
+constexpr uint32_t EMS_PAGE_SIZE = 16384;
+constexpr uint32_t EMS_WINDOW_SIZE = 4 * EMS_PAGE_SIZE;
+constexpr uint16_t EMS_WINDOW_SEGMENT = 0xE000;
+
+// Function numbers for the call counters.
+enum class EmsFunction : uint8_t {
+    window_address, // 41h
+    free_pages,     // 42h
+    allocate,       // 43h
+    map,            // 44h
+    release,        // 45h
+    save_mapping,   // 47h
+    restore_mapping, // 48h
+    move_region,    // 5700h
+    count_
+};
+
+// Status codes (AH) the model reports.
+namespace ems_status {
+constexpr uint8_t ok = 0x00;
+constexpr uint8_t bad_handle = 0x83;
+constexpr uint8_t out_of_pages = 0x87;
+constexpr uint8_t bad_logical_page = 0x8A;
+constexpr uint8_t bad_physical_page = 0x8B;
+constexpr uint8_t save_area_full = 0x8D;
+constexpr uint8_t no_saved_mapping = 0x8E;
+constexpr uint8_t bad_offset = 0x95;
+constexpr uint8_t region_too_long = 0x96;
+constexpr uint8_t region_past_end = 0xA2;
+} // namespace ems_status
+
+// One side of a region move. Base memory is addressed by pointer; the expanded side by handle,
+// logical page and offset within that page, as in the service's move record.
+struct EmsRegionSide {
+    uint8_t type = 0; // 0 base memory, 1 expanded memory
+    uint16_t handle = 0;
+    uint16_t offset = 0;
+    uint16_t page = 0;
+    uint8_t* base = nullptr;
+};
+
+class Ems {
+  public:
+    enum class WindowKind { alias, copy };
+
+    Ems(bool present, uint16_t free_pages, WindowKind kind);
+    ~Ems();
+    Ems(const Ems&) = delete;
+    Ems& operator=(const Ems&) = delete;
+
+    bool present() const { return present_; }
+    // The 8-byte device name at offset 0Ah of the segment that vector 67h points into:
+    // "EMMXXXX0" with a driver loaded, zeros without one.
+    void device_name(char out[8]) const;
+    uint16_t window_address();              // 41h
+    uint16_t free_pages();                  // 42h
+    uint16_t allocate(uint16_t pages, uint8_t* status = nullptr); // 43h
+    uint8_t map(uint8_t physical, uint16_t logical, uint16_t handle); // 44h
+    uint8_t release(uint16_t handle);       // 45h
+    uint8_t save_mapping(uint16_t handle);  // 47h
+    uint8_t restore_mapping(uint16_t handle); // 48h
+    uint8_t move_region(uint32_t length, const EmsRegionSide& source,
+                        const EmsRegionSide& destination); // 5700h
+
+    // The window's 64 KB. Valid for the life of the model.
+    uint8_t* window() const { return window_; }
+
+    uint32_t calls(EmsFunction f) const { return calls_[static_cast<int>(f)]; }
+    void calls_reset();
+
+    // Tests and tools: a logical page's bytes, bypassing the window (nullptr if none).
+    const uint8_t* page_bytes(uint16_t handle, uint16_t logical);
+    // What physical page p shows now: handle and logical page, or handle 0xFFFF if nothing.
+    void mapping(uint8_t physical, uint16_t* handle, uint16_t* logical) const;
+
+    void set_present(bool present) { present_ = present; }
+    void set_free_pages(uint16_t pages) { configured_free_ = pages; }
+
+  private:
+    struct Store;
+    struct Slot {
+        uint16_t handle = 0xFFFF;
+        uint16_t logical = 0;
+    };
+
+    Store* find(uint16_t handle);
+    uint8_t* page_address(Store& store, uint16_t logical);
+    void show(uint8_t physical, Store* store, uint16_t logical);
+    void flush(uint8_t physical);
+    void flush_all();
+    void reload_all();
+    void count(EmsFunction f) { ++calls_[static_cast<int>(f)]; }
+
+    bool present_;
+    uint16_t configured_free_;
+    uint32_t allocated_pages_ = 0;
+    WindowKind kind_;
+    uint8_t* window_ = nullptr;
+    Slot slots_[4];
+    std::map<uint16_t, std::unique_ptr<Store>> stores_;
+    uint16_t next_handle_ = 1;
+    uint32_t calls_[static_cast<int>(EmsFunction::count_)] = {};
+};
+
+} // namespace korvex::platform

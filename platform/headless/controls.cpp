@@ -1,0 +1,130 @@
+// The headless controls: thin calls onto the device models.
+#include "korvex/headless.h"
+
+#include <cstring>
+#include <string>
+
+#include "lib/core/handlers.h"
+#include "lib/core/state.h"
+#include "platform/machine.h"
+
+using namespace korvex;
+using platform::machine;
+
+extern "C" {
+
+KORVEX_API void headless_reset(void) {
+    platform::machine_reset(platform::config_from_environment());
+    state_reset();
+}
+
+KORVEX_API int16_t headless_backend_active(void) {
+    return std::strcmp(machine().backend().name(), "headless") == 0 ? -1 : 0;
+}
+
+KORVEX_API void headless_ems_set(int16_t present, uint16_t free_pages) {
+    machine().ems.set_present(present != 0);
+    machine().ems.set_free_pages(free_pages);
+}
+
+KORVEX_API void headless_base_memory_set(uint32_t bytes) {
+    machine().dos.set_memory_free(bytes);
+}
+
+KORVEX_API void headless_cpu_set(int16_t is_386) { machine().cpu_386 = is_386 != 0; }
+
+KORVEX_API void headless_environment_set(const char* block, uint32_t length) {
+    machine().dos.set_environment(std::string(block, length));
+}
+
+KORVEX_API void headless_key_byte(uint8_t byte) {
+    machine().keyboard.queue_byte(byte, machine().now());
+    platform::service_due.store(true);
+}
+
+KORVEX_API void headless_key_press(uint8_t code, int16_t extended) {
+    machine().keyboard.queue_key(code, true, extended != 0, machine().now());
+    platform::service_due.store(true);
+}
+
+KORVEX_API void headless_key_release(uint8_t code, int16_t extended) {
+    machine().keyboard.queue_key(code, false, extended != 0, machine().now());
+    platform::service_due.store(true);
+}
+
+KORVEX_API uint32_t headless_key_pending(void) {
+    return static_cast<uint32_t>(machine().keyboard.pending_count());
+}
+
+KORVEX_API uint8_t headless_bios_flags(void) { return machine().keyboard.bios_flags(); }
+
+KORVEX_API void headless_bios_flags_set(uint8_t flags) { machine().keyboard.set_bios_flags(flags); }
+
+KORVEX_API uint64_t headless_time_ns(void) { return machine().now(); }
+
+KORVEX_API uint32_t headless_retrace_count(void) {
+    return static_cast<uint32_t>(platform::Vga::retrace_count(machine().now()));
+}
+
+KORVEX_API void headless_time_advance(uint64_t ns) {
+    platform::headless_time_advance(machine().backend(), ns);
+}
+
+KORVEX_API uint8_t headless_video_mode(void) { return machine().vga.mode(); }
+
+KORVEX_API void headless_screen_read(uint8_t out[64000]) {
+    std::memcpy(out, machine().vga.memory(), platform::SCREEN_BYTES);
+}
+
+KORVEX_API void headless_palette_read(uint8_t out[768]) {
+    std::memcpy(out, machine().vga.dac(), 768);
+}
+
+KORVEX_API uint32_t headless_ems_calls(uint16_t function) {
+    using F = platform::EmsFunction;
+    F f;
+    switch (function) {
+    case 0x41: f = F::window_address; break;
+    case 0x42: f = F::free_pages; break;
+    case 0x43: f = F::allocate; break;
+    case 0x44: f = F::map; break;
+    case 0x45: f = F::release; break;
+    case 0x47: f = F::save_mapping; break;
+    case 0x48: f = F::restore_mapping; break;
+    case 0x57: f = F::move_region; break;
+    default: return 0;
+    }
+    return machine().ems.calls(f);
+}
+
+KORVEX_API void headless_ems_calls_reset(void) { machine().ems.calls_reset(); }
+
+KORVEX_API int32_t headless_ems_mapping(uint8_t physical) {
+    uint16_t handle, logical;
+    machine().ems.mapping(physical, &handle, &logical);
+    return handle == 0xFFFF ? -1 : logical;
+}
+
+KORVEX_API uint32_t headless_vector_get(uint8_t n) { return machine().interrupts.vector_get(n); }
+
+KORVEX_API int16_t headless_critical_guard_armed(void) {
+    return machine().interrupts.vector_get(platform::vec::critical_error) ==
+                   handler_address(LibraryHandler::critical_error)
+               ? -1
+               : 0;
+}
+
+KORVEX_API uint32_t headless_critical_prompts(void) { return machine().dos.critical_prompts(); }
+
+KORVEX_API void headless_dos_fault(int16_t operation, uint32_t countdown) {
+    if (operation < 0 || operation >= static_cast<int16_t>(platform::DosOp::count_)) return;
+    machine().dos.fault_set(static_cast<platform::DosOp>(operation), countdown);
+}
+
+KORVEX_API uint32_t headless_files_open(void) {
+    return static_cast<uint32_t>(machine().dos.files_open());
+}
+
+KORVEX_API uint32_t headless_base_memory_free(void) { return machine().dos.memory_free(); }
+
+} // extern "C"

@@ -1,0 +1,79 @@
+#include "platform/keyboard_controller.h"
+
+namespace korvex::platform {
+
+KeyboardController::KeyboardController(InterruptController& interrupts) : interrupts_(interrupts) {
+    system_handler_ = interrupts_.handler_register([this] {
+        system_handle();
+        return 0;
+    });
+    interrupts_.vector_set(vec::keyboard, system_handler_);
+}
+
+void KeyboardController::queue_byte(uint8_t byte, uint64_t due_ns) {
+    // Keep the queue in time order; equal times keep the order of queueing.
+    auto it = queue_.end();
+    while (it != queue_.begin() && std::prev(it)->due_ns > due_ns) --it;
+    queue_.insert(it, Pending{due_ns, byte});
+}
+
+void KeyboardController::queue_key(uint8_t code, bool pressed, bool extended, uint64_t due_ns) {
+    if (extended) queue_byte(0xE0, due_ns);
+    queue_byte(static_cast<uint8_t>((code & 0x7F) | (pressed ? 0 : 0x80)), due_ns);
+}
+
+void KeyboardController::queue_pause(uint64_t due_ns) {
+    for (uint8_t b : {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) queue_byte(b, due_ns);
+}
+
+int KeyboardController::deliver_due(uint64_t now_ns) {
+    int delivered = 0;
+    while (!queue_.empty() && queue_.front().due_ns <= now_ns) {
+        data_ = queue_.front().byte;
+        queue_.pop_front();
+        interrupts_.raise(vec::keyboard);
+        ++delivered;
+    }
+    return delivered;
+}
+
+void KeyboardController::port61_write(uint8_t value) {
+    if ((value & 0x80) && !(control_ & 0x80)) ++acks_;
+    control_ = value;
+}
+
+// What the BIOS handler does with a byte, as far as anything here can see: the flags byte.
+void KeyboardController::system_handle() {
+    uint8_t byte = data_;
+    bool extended = after_e0_;
+    after_e0_ = byte == 0xE0;
+    if (byte >= 0xE0) {
+        interrupts_.port20_write(0x20);
+        return;
+    }
+    bool release = byte & 0x80;
+    uint8_t code = byte & 0x7F;
+    auto hold = [&](uint8_t bit) {
+        if (release) flags_ &= static_cast<uint8_t>(~bit);
+        else flags_ |= bit;
+    };
+    switch (code) {
+    case 0x36: hold(0x01); break;
+    case 0x2A:
+        if (!extended) hold(0x02); // the fake Shift around grey keys is not a Shift
+        break;
+    case 0x1D: hold(0x04); break;
+    case 0x38: hold(0x08); break;
+    case 0x46: if (!release) flags_ ^= 0x10; break;
+    case 0x45: if (!release) flags_ ^= 0x20; break;
+    case 0x3A: if (!release) flags_ ^= 0x40; break;
+    case 0x52: if (!release) flags_ ^= 0x80; break;
+    default: break;
+    }
+    uint8_t c = port61_read();
+    port61_write(c | 0x80);
+    port61_write(c);
+    interrupts_.port20_write(0x20);
+}
+
+} // namespace korvex::platform

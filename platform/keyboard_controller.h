@@ -1,0 +1,68 @@
+// Keyboard controller and the BIOS keyboard flags.
+//
+//   port / address  meaning
+//   60h             the byte the keyboard sent: a set-1 make code 01h-7Fh, its break code
+//                   (+80h), or a prefix E0h (grey keys) / E1h (Pause)
+//   61h             system control; bit 7 is the keyboard acknowledge line
+//   IRQ 1           vector 09h, raised once per byte
+//   0040:0017       BIOS keyboard flags: bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt,
+//                   4 Scroll Lock, 5 Num Lock, 6 Caps Lock, 7 Insert
+//
+// Backends and scripts queue bytes with the moment they are due; a service point delivers the
+// due ones in order, one interrupt each. The system's own handler (installed at start) keeps the
+// flags byte as the BIOS does.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <iterator>
+
+#include "platform/interrupts.h"
+
+namespace korvex::platform {
+
+class KeyboardController {
+  public:
+    explicit KeyboardController(InterruptController& interrupts);
+
+    void queue_byte(uint8_t byte, uint64_t due_ns);
+    // A key by its set-1 code; `extended` sends the E0h prefix first.
+    void queue_key(uint8_t code, bool pressed, bool extended, uint64_t due_ns);
+    // Pause: E1h 1Dh 45h E1h 9Dh C5h, the press and release together as the keyboard sends them.
+    void queue_pause(uint64_t due_ns);
+
+    bool pending() const { return !queue_.empty(); }
+    size_t pending_count() const { return queue_.size(); }
+    uint64_t next_due() const { return queue_.empty() ? UINT64_MAX : queue_.front().due_ns; }
+    // Delivers every byte due at `now_ns`; returns how many.
+    int deliver_due(uint64_t now_ns);
+    void clear() { queue_.clear(); }
+
+    uint8_t port60_read() const { return data_; }
+    uint8_t port61_read() const { return control_; }
+    void port61_write(uint8_t value);
+    uint32_t acknowledge_count() const { return acks_; }
+
+    uint8_t bios_flags() const { return flags_; }
+    void set_bios_flags(uint8_t flags) { flags_ = flags; }
+
+    FarAddress system_handler() const { return system_handler_; }
+
+  private:
+    struct Pending {
+        uint64_t due_ns;
+        uint8_t byte;
+    };
+    void system_handle();
+
+    InterruptController& interrupts_;
+    std::deque<Pending> queue_;
+    uint8_t data_ = 0;
+    uint8_t control_ = 0x1C;
+    uint32_t acks_ = 0;
+    uint8_t flags_ = 0x20; // Num Lock on, as after a usual boot
+    bool after_e0_ = false;
+    FarAddress system_handler_ = 0;
+};
+
+} // namespace korvex::platform
