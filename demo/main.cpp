@@ -60,7 +60,9 @@ Options parse(int argc, char** argv) {
 demo::Script script;
 uint32_t frame_number = 0;
 
-void deliver_next_frame() { demo::script_deliver(script, frame_number + 1); }
+void deliver_next_frame() {
+    demo::script_deliver(script, frame_number + 1);
+}
 
 } // namespace
 

@@ -103,14 +103,15 @@ bool script_load(const std::string& path, Script& script, std::string& error) {
 }
 
 void script_deliver(const Script& script, uint32_t frame) {
-    auto first = std::lower_bound(
-        script.events.begin(), script.events.end(), frame,
-        [](const ScriptEvent& e, uint32_t f) { return e.frame < f; });
+    auto first = std::lower_bound(script.events.begin(), script.events.end(), frame,
+                                  [](const ScriptEvent& e, uint32_t f) { return e.frame < f; });
     for (auto it = first; it != script.events.end() && it->frame == frame; ++it) {
         switch (it->kind) {
         case ScriptEvent::Kind::key:
-            if (it->pressed) headless_key_press(it->code, it->extended);
-            else headless_key_release(it->code, it->extended);
+            if (it->pressed)
+                headless_key_press(it->code, it->extended);
+            else
+                headless_key_release(it->code, it->extended);
             break;
         case ScriptEvent::Kind::mouse_move:
         case ScriptEvent::Kind::mouse_button:

@@ -27,8 +27,10 @@ Ems::Ems(bool present, uint16_t free_pages, WindowKind kind)
     if (kind_ == WindowKind::alias) {
         void* p = mmap(nullptr, EMS_WINDOW_SIZE, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) kind_ = WindowKind::copy;
-        else window_ = static_cast<uint8_t*>(p);
+        if (p == MAP_FAILED)
+            kind_ = WindowKind::copy;
+        else
+            window_ = static_cast<uint8_t*>(p);
     }
 #else
     kind_ = WindowKind::copy;
@@ -159,8 +161,10 @@ void Ems::show(uint8_t physical, Store* store, uint16_t logical) {
     }
 #endif
     flush(physical);
-    if (store) std::memcpy(target, page_address(*store, logical), EMS_PAGE_SIZE);
-    else std::memset(target, 0, EMS_PAGE_SIZE);
+    if (store)
+        std::memcpy(target, page_address(*store, logical), EMS_PAGE_SIZE);
+    else
+        std::memset(target, 0, EMS_PAGE_SIZE);
 }
 
 uint8_t Ems::map(uint8_t physical, uint16_t logical, uint16_t handle) {

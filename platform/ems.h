@@ -33,14 +33,14 @@ constexpr uint16_t EMS_WINDOW_SEGMENT = 0xE000;
 
 // Function numbers for the call counters.
 enum class EmsFunction : uint8_t {
-    window_address, // 41h
-    free_pages,     // 42h
-    allocate,       // 43h
-    map,            // 44h
-    release,        // 45h
-    save_mapping,   // 47h
+    window_address,  // 41h
+    free_pages,      // 42h
+    allocate,        // 43h
+    map,             // 44h
+    release,         // 45h
+    save_mapping,    // 47h
     restore_mapping, // 48h
-    move_region,    // 5700h
+    move_region,     // 5700h
     count_
 };
 
@@ -81,13 +81,13 @@ class Ems {
     // The 8-byte device name at offset 0Ah of the segment that vector 67h points into:
     // "EMMXXXX0" with a driver loaded, zeros without one.
     void device_name(char out[8]) const;
-    uint16_t window_address();              // 41h
-    uint16_t free_pages();                  // 42h
-    uint16_t allocate(uint16_t pages, uint8_t* status = nullptr); // 43h
+    uint16_t window_address();                                        // 41h
+    uint16_t free_pages();                                            // 42h
+    uint16_t allocate(uint16_t pages, uint8_t* status = nullptr);     // 43h
     uint8_t map(uint8_t physical, uint16_t logical, uint16_t handle); // 44h
-    uint8_t release(uint16_t handle);       // 45h
-    uint8_t save_mapping(uint16_t handle);  // 47h
-    uint8_t restore_mapping(uint16_t handle); // 48h
+    uint8_t release(uint16_t handle);                                 // 45h
+    uint8_t save_mapping(uint16_t handle);                            // 47h
+    uint8_t restore_mapping(uint16_t handle);                         // 48h
     uint8_t move_region(uint32_t length, const EmsRegionSide& source,
                         const EmsRegionSide& destination); // 5700h
 

@@ -26,6 +26,14 @@ void KeyboardController::queue_pause(uint64_t due_ns) {
     for (uint8_t b : {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) queue_byte(b, due_ns);
 }
 
+void KeyboardController::queue_tap(uint8_t code, bool extended, uint64_t now_ns) {
+    uint64_t start = now_ns;
+    if (!queue_.empty() && queue_.back().due_ns + TAP_HOLD_NS / 4 > start)
+        start = queue_.back().due_ns + TAP_HOLD_NS / 4;
+    queue_key(code, true, extended, start);
+    queue_key(code, false, extended, start + TAP_HOLD_NS);
+}
+
 int KeyboardController::deliver_due(uint64_t now_ns) {
     int delivered = 0;
     while (!queue_.empty() && queue_.front().due_ns <= now_ns) {
@@ -38,7 +46,7 @@ int KeyboardController::deliver_due(uint64_t now_ns) {
 }
 
 void KeyboardController::port61_write(uint8_t value) {
-    if ((value & 0x80) && !(control_ & 0x80)) ++acks_;
+    if (value & 0x80) ++acks_;
     control_ = value;
 }
 
@@ -54,8 +62,10 @@ void KeyboardController::system_handle() {
     bool release = byte & 0x80;
     uint8_t code = byte & 0x7F;
     auto hold = [&](uint8_t bit) {
-        if (release) flags_ &= static_cast<uint8_t>(~bit);
-        else flags_ |= bit;
+        if (release)
+            flags_ &= static_cast<uint8_t>(~bit);
+        else
+            flags_ |= bit;
     };
     switch (code) {
     case 0x36: hold(0x01); break;
@@ -64,10 +74,18 @@ void KeyboardController::system_handle() {
         break;
     case 0x1D: hold(0x04); break;
     case 0x38: hold(0x08); break;
-    case 0x46: if (!release) flags_ ^= 0x10; break;
-    case 0x45: if (!release) flags_ ^= 0x20; break;
-    case 0x3A: if (!release) flags_ ^= 0x40; break;
-    case 0x52: if (!release) flags_ ^= 0x80; break;
+    case 0x46:
+        if (!release) flags_ ^= 0x10;
+        break;
+    case 0x45:
+        if (!release) flags_ ^= 0x20;
+        break;
+    case 0x3A:
+        if (!release) flags_ ^= 0x40;
+        break;
+    case 0x52:
+        if (!release) flags_ ^= 0x80;
+        break;
     default: break;
     }
     uint8_t c = port61_read();

@@ -30,6 +30,10 @@ class KeyboardController {
     void queue_key(uint8_t code, bool pressed, bool extended, uint64_t due_ns);
     // Pause: E1h 1Dh 45h E1h 9Dh C5h, the press and release together as the keyboard sends them.
     void queue_pause(uint64_t due_ns);
+    // A press and, TAP_HOLD_NS later, the release, after everything already queued (or at
+    // `now_ns`), so that a program waiting for a press and a release sees both.
+    void queue_tap(uint8_t code, bool extended, uint64_t now_ns);
+    static constexpr uint64_t TAP_HOLD_NS = 40'000'000;
 
     bool pending() const { return !queue_.empty(); }
     size_t pending_count() const { return queue_.size(); }

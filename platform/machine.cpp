@@ -14,7 +14,8 @@ std::unique_ptr<Backend> make_backend(const std::string& name) {
     if (name == "sdl") {
         auto backend = make_sdl_backend();
         if (backend) return backend;
-        std::fprintf(stderr, "korvex: this build has no SDL2 backend; use KORVEX_PLATFORM=headless\n");
+        std::fprintf(stderr,
+                     "korvex: this build has no SDL2 backend; use KORVEX_PLATFORM=headless\n");
         std::exit(2);
     }
     return make_headless_backend();
@@ -57,9 +58,12 @@ MachineConfig config_from_environment() {
         config.platform = v;
     }
     if (const char* v = std::getenv("KORVEX_EMS")) {
-        if (std::strcmp(v, "on") == 0) config.ems_present = true;
-        else if (std::strcmp(v, "off") == 0) config.ems_present = false;
-        else bad_setting("KORVEX_EMS", v, "on or off");
+        if (std::strcmp(v, "on") == 0)
+            config.ems_present = true;
+        else if (std::strcmp(v, "off") == 0)
+            config.ems_present = false;
+        else
+            bad_setting("KORVEX_EMS", v, "on or off");
     }
     if (const char* v = std::getenv("KORVEX_EMS_PAGES"))
         config.ems_pages = static_cast<uint16_t>(
@@ -68,9 +72,12 @@ MachineConfig config_from_environment() {
         config.base_memory = number_setting("KORVEX_BASE_MEMORY", v, 0x7FFFFFFF,
                                             "a byte count from 0 to 2147483647");
     if (const char* v = std::getenv("KORVEX_EMS_WINDOW")) {
-        if (std::strcmp(v, "alias") == 0) config.ems_window = Ems::WindowKind::alias;
-        else if (std::strcmp(v, "copy") == 0) config.ems_window = Ems::WindowKind::copy;
-        else bad_setting("KORVEX_EMS_WINDOW", v, "alias or copy");
+        if (std::strcmp(v, "alias") == 0)
+            config.ems_window = Ems::WindowKind::alias;
+        else if (std::strcmp(v, "copy") == 0)
+            config.ems_window = Ems::WindowKind::copy;
+        else
+            bad_setting("KORVEX_EMS_WINDOW", v, "alias or copy");
     }
     return config;
 }
@@ -85,9 +92,13 @@ Machine::Machine(const MachineConfig& config)
 
 Machine::~Machine() = default;
 
-uint64_t Machine::next_due() const { return keyboard.next_due(); }
+uint64_t Machine::next_due() const {
+    return keyboard.next_due();
+}
 
-bool Machine::input_pending() const { return keyboard.pending(); }
+bool Machine::input_pending() const {
+    return keyboard.pending();
+}
 
 void Machine::deliver() {
     backend_->pump();
@@ -105,7 +116,9 @@ Machine& machine() {
     return *the_machine;
 }
 
-uint32_t machine_generation() { return generation; }
+uint32_t machine_generation() {
+    return generation;
+}
 
 void machine_reset(const MachineConfig& config) {
     ++generation;

@@ -3,7 +3,11 @@
 
 namespace korvex::platform {
 
-std::unique_ptr<Backend> make_sdl_backend() { return nullptr; }
-bool sdl_backend_built() { return false; }
+std::unique_ptr<Backend> make_sdl_backend() {
+    return nullptr;
+}
+bool sdl_backend_built() {
+    return false;
+}
 
 } // namespace korvex::platform

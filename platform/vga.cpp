@@ -29,19 +29,20 @@ void default_palette(uint8_t* dac) {
         {4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {3, 4, 0}, {2, 4, 0}, {1, 4, 0},
         {0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 3}, {0, 4, 4}, {0, 3, 4}, {0, 2, 4}, {0, 1, 4}};
     static const uint8_t levels[9][5] = {
-        {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-        {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-        {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+        {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+        {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+        {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
     for (int set = 0; set < 9; ++set)
         for (int h = 0; h < 24; ++h)
-            for (int c = 0; c < 3; ++c)
-                dac[(32 + set * 24 + h) * 3 + c] = levels[set][wheel[h][c]];
+            for (int c = 0; c < 3; ++c) dac[(32 + set * 24 + h) * 3 + c] = levels[set][wheel[h][c]];
     std::memset(dac + 248 * 3, 0, 8 * 3);
 }
 
 } // namespace
 
-Vga::Vga(Clock& clock) : clock_(clock) { default_palette(dac_); }
+Vga::Vga(Clock& clock) : clock_(clock) {
+    default_palette(dac_);
+}
 
 void Vga::reset_dac() {
     default_palette(dac_);

@@ -50,7 +50,9 @@ class Vga {
     const uint8_t* dac() const { return dac_; }
 
     // Retrace schedule on the backend's clock.
-    static bool in_retrace(uint64_t now_ns) { return now_ns % RETRACE_PERIOD_NS < RETRACE_PULSE_NS; }
+    static bool in_retrace(uint64_t now_ns) {
+        return now_ns % RETRACE_PERIOD_NS < RETRACE_PULSE_NS;
+    }
     static uint64_t retrace_count(uint64_t now_ns) { return now_ns / RETRACE_PERIOD_NS; }
     // The next moment after now_ns at which bit 3 changes.
     static uint64_t next_edge(uint64_t now_ns);

@@ -60,7 +60,8 @@ constexpr ParsedFont parse_font(std::string_view text) {
             }
             uint8_t byte = 0;
             for (int k = 0; k < 8; ++k) {
-                if (bits[k] == '#') byte |= static_cast<uint8_t>(0x80 >> k);
+                if (bits[k] == '#')
+                    byte |= static_cast<uint8_t>(0x80 >> k);
                 else if (bits[k] != '.') {
                     font.ok = false;
                     return font;
@@ -79,6 +80,8 @@ static_assert(FONT.glyph_count == 256, "vga_font_glyphs.inc must hold all 256 gl
 
 } // namespace
 
-const uint8_t* vga_font8x8() { return FONT.glyphs.data(); }
+const uint8_t* vga_font8x8() {
+    return FONT.glyphs.data();
+}
 
 } // namespace korvex::platform

@@ -41,6 +41,9 @@ KORVEX_API void headless_key_byte(uint8_t byte);
 /* A key pressed or released by its set-1 code; extended sends the grey keys' E0h first. */
 KORVEX_API void headless_key_press(uint8_t code, int16_t extended);
 KORVEX_API void headless_key_release(uint8_t code, int16_t extended);
+/* A press and its release 40 ms later, queued after every byte already waiting, so that a
+ * program's key_wait, key_wait_for or key_read sees the whole keystroke. */
+KORVEX_API void headless_key_tap(uint8_t code, int16_t extended);
 /* Bytes still waiting to be delivered. */
 KORVEX_API uint32_t headless_key_pending(void);
 /* The BIOS keyboard flags byte (0040:0017). */

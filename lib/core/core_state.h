@@ -10,10 +10,10 @@ struct CoreState {
     uint16_t version_word = 0x013D;
     uint8_t initialized = 0;
     char EMS_SIGNATURE[8] = {'E', 'M', 'M', 'X', 'X', 'X', 'X', '0'};
-    uint16_t ems_frame = 0;         // segment of the window, as the service answers it
-    uint8_t* ems_window = nullptr;  // the window's memory (what the segment addresses)
+    uint16_t ems_frame = 0;        // segment of the window, as the service answers it
+    uint8_t* ems_window = nullptr; // the window's memory (what the segment addresses)
     uint16_t ems_handle = 0;
-    uint16_t ems_mapped_page = 0;   // first logical page in the window; FFFFh = not recorded
+    uint16_t ems_mapped_page = 0; // first logical page in the window; FFFFh = not recorded
     uint16_t ems_page_count = 0;
     uint8_t ems_move_request[18] = {};
     uint16_t ems_user_page = 0;

@@ -43,7 +43,9 @@ const char* error_message(uint8_t code) {
     return MESSAGES[code < MESSAGE_COUNT ? code : err::success];
 }
 
-void error_set(uint8_t code) { state.core.error_code = code; }
+void error_set(uint8_t code) {
+    state.core.error_code = code;
+}
 
 } // namespace korvex
 

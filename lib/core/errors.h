@@ -15,9 +15,9 @@ constexpr uint8_t already_initialized = 0, no_386 = 1, no_emm = 2, ems_low = 3, 
                   file_create = 9, file_write = 10, bad_format = 11, no_sounds = 12,
                   dma_channel = 13, dsp_reset = 14, mixing_speed = 15, old_card = 16,
                   sound_format = 17, sound_too_big = 18, sound_slot = 19, past_end = 20,
-                  two_fli = 21, blender_incompatible = 22, no_blaster = 23,
-                  sound_not_started = 24, datafile_closed = 25, packet_id = 26,
-                  bad_password = 27, two_datafiles = 28, success = 29;
+                  two_fli = 21, blender_incompatible = 22, no_blaster = 23, sound_not_started = 24,
+                  datafile_closed = 25, packet_id = 26, bad_password = 27, two_datafiles = 28,
+                  success = 29;
 } // namespace err
 
 // The 32 characters of a message, blank-padded, not terminated.

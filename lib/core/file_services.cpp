@@ -35,9 +35,13 @@ KORVEX_API int16_t file_byte_write(uint16_t file) {
     return platform::machine().dos.file_write(file, &state.core.file_byte, 1, nullptr) ? 0 : 1;
 }
 
-KORVEX_API uint8_t file_byte_get(void) { return state.core.file_byte; }
+KORVEX_API uint8_t file_byte_get(void) {
+    return state.core.file_byte;
+}
 
-KORVEX_API void file_byte_set(uint8_t value) { state.core.file_byte = value; }
+KORVEX_API void file_byte_set(uint8_t value) {
+    state.core.file_byte = value;
+}
 
 KORVEX_API void record_sort(void* records, int16_t count, int16_t record_size, int16_t key_offset) {
     auto* bytes = static_cast<uint8_t*>(records);

@@ -60,7 +60,9 @@ KORVEX_API uint8_t* layer_map(int16_t layer) {
     return platform::machine().vga.memory();
 }
 
-KORVEX_API uint8_t* layer_address(int16_t layer) { return layer_map(layer); }
+KORVEX_API uint8_t* layer_address(int16_t layer) {
+    return layer_map(layer);
+}
 
 KORVEX_API void layer_copy(int16_t source, int16_t destination) {
     if (source == destination) return;

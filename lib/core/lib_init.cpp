@@ -113,6 +113,8 @@ KORVEX_API const char* lib_id(void) {
     return "Korvex v1.61 - game support library for the 320x200 screen with 256 colours";
 }
 
-KORVEX_API uint16_t lib_version(void) { return state.core.version_word; }
+KORVEX_API uint16_t lib_version(void) {
+    return state.core.version_word;
+}
 
 } // extern "C"

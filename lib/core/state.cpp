@@ -4,6 +4,8 @@ namespace korvex {
 
 LibraryState state;
 
-void state_reset() { state = LibraryState{}; }
+void state_reset() {
+    state = LibraryState{};
+}
 
 } // namespace korvex

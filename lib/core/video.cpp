@@ -7,7 +7,9 @@ using namespace korvex;
 
 namespace {
 
-bool in_retrace(platform::Machine& pc) { return pc.vga.port3da_read() & 0x08; }
+bool in_retrace(platform::Machine& pc) {
+    return pc.vga.port3da_read() & 0x08;
+}
 
 } // namespace
 
@@ -29,8 +31,7 @@ KORVEX_API void text_mode_set(void) {
 KORVEX_API void retrace_wait(uint16_t n) {
     platform::Machine& pc = platform::machine();
     do {
-        while (in_retrace(pc))
-            pc.idle(platform::WaitFor::time, platform::Vga::next_edge(pc.now()));
+        while (in_retrace(pc)) pc.idle(platform::WaitFor::time, platform::Vga::next_edge(pc.now()));
         while (!in_retrace(pc))
             pc.idle(platform::WaitFor::time, platform::Vga::next_edge(pc.now()));
     } while (--n != 0);

@@ -13,7 +13,9 @@ using namespace korvex;
 
 namespace {
 
-KeyboardState& kb() { return state.keyboard; }
+KeyboardState& kb() {
+    return state.keyboard;
+}
 
 void wait_for_input() {
     platform::machine().idle(platform::WaitFor::input, UINT64_MAX);
@@ -42,9 +44,9 @@ KORVEX_API void keyboard_install(void) {
 KORVEX_API void keyboard_remove(void) {
     if (kb().keyboard_installed == 0) return;
     platform::Machine& pc = platform::machine();
-    pc.interrupts.vector_set(platform::vec::keyboard,
-                             platform::far_address(kb().saved_keyboard_vector[0],
-                                                   kb().saved_keyboard_vector[1]));
+    pc.interrupts.vector_set(
+        platform::vec::keyboard,
+        platform::far_address(kb().saved_keyboard_vector[0], kb().saved_keyboard_vector[1]));
     pc.keyboard.set_bios_flags(kb().saved_shift_state);
     for (auto& entry : kb().key_state) entry = 0;
     kb().keyboard_installed = 0;
@@ -53,8 +55,10 @@ KORVEX_API void keyboard_remove(void) {
 KORVEX_API void keyboard_interrupt(void) {
     platform::Machine& pc = platform::machine();
     uint8_t byte = pc.keyboard.port60_read();
-    if (byte & 0x80) kb().key_state[byte & 0x7F] = 0;
-    else kb().key_state[byte] = 1;
+    if (byte & 0x80)
+        kb().key_state[byte & 0x7F] = 0;
+    else
+        kb().key_state[byte] = 1;
     uint8_t control = pc.keyboard.port61_read();
     pc.keyboard.port61_write(control | 0x80);
     pc.interrupts.port20_write(0x20);

@@ -31,7 +31,9 @@ KORVEX_API void headless_base_memory_set(uint32_t bytes) {
     machine().dos.set_memory_free(bytes);
 }
 
-KORVEX_API void headless_cpu_set(int16_t is_386) { machine().cpu_386 = is_386 != 0; }
+KORVEX_API void headless_cpu_set(int16_t is_386) {
+    machine().cpu_386 = is_386 != 0;
+}
 
 KORVEX_API void headless_environment_set(const char* block, uint32_t length) {
     machine().dos.set_environment(std::string(block, length));
@@ -52,15 +54,26 @@ KORVEX_API void headless_key_release(uint8_t code, int16_t extended) {
     platform::service_due.store(true);
 }
 
+KORVEX_API void headless_key_tap(uint8_t code, int16_t extended) {
+    machine().keyboard.queue_tap(code, extended != 0, machine().now());
+    platform::service_due.store(true);
+}
+
 KORVEX_API uint32_t headless_key_pending(void) {
     return static_cast<uint32_t>(machine().keyboard.pending_count());
 }
 
-KORVEX_API uint8_t headless_bios_flags(void) { return machine().keyboard.bios_flags(); }
+KORVEX_API uint8_t headless_bios_flags(void) {
+    return machine().keyboard.bios_flags();
+}
 
-KORVEX_API void headless_bios_flags_set(uint8_t flags) { machine().keyboard.set_bios_flags(flags); }
+KORVEX_API void headless_bios_flags_set(uint8_t flags) {
+    machine().keyboard.set_bios_flags(flags);
+}
 
-KORVEX_API uint64_t headless_time_ns(void) { return machine().now(); }
+KORVEX_API uint64_t headless_time_ns(void) {
+    return machine().now();
+}
 
 KORVEX_API uint32_t headless_retrace_count(void) {
     return static_cast<uint32_t>(platform::Vga::retrace_count(machine().now()));
@@ -70,7 +83,9 @@ KORVEX_API void headless_time_advance(uint64_t ns) {
     platform::headless_time_advance(machine().backend(), ns);
 }
 
-KORVEX_API uint8_t headless_video_mode(void) { return machine().vga.mode(); }
+KORVEX_API uint8_t headless_video_mode(void) {
+    return machine().vga.mode();
+}
 
 KORVEX_API void headless_screen_read(uint8_t out[64000]) {
     std::memcpy(out, machine().vga.memory(), platform::SCREEN_BYTES);
@@ -97,7 +112,9 @@ KORVEX_API uint32_t headless_ems_calls(uint16_t function) {
     return machine().ems.calls(f);
 }
 
-KORVEX_API void headless_ems_calls_reset(void) { machine().ems.calls_reset(); }
+KORVEX_API void headless_ems_calls_reset(void) {
+    machine().ems.calls_reset();
+}
 
 KORVEX_API int32_t headless_ems_mapping(uint8_t physical) {
     uint16_t handle, logical;
@@ -105,7 +122,9 @@ KORVEX_API int32_t headless_ems_mapping(uint8_t physical) {
     return handle == 0xFFFF ? -1 : logical;
 }
 
-KORVEX_API uint32_t headless_vector_get(uint8_t n) { return machine().interrupts.vector_get(n); }
+KORVEX_API uint32_t headless_vector_get(uint8_t n) {
+    return machine().interrupts.vector_get(n);
+}
 
 KORVEX_API int16_t headless_critical_guard_armed(void) {
     return machine().interrupts.vector_get(platform::vec::critical_error) ==
@@ -114,7 +133,9 @@ KORVEX_API int16_t headless_critical_guard_armed(void) {
                : 0;
 }
 
-KORVEX_API uint32_t headless_critical_prompts(void) { return machine().dos.critical_prompts(); }
+KORVEX_API uint32_t headless_critical_prompts(void) {
+    return machine().dos.critical_prompts();
+}
 
 KORVEX_API void headless_dos_fault(int16_t operation, uint32_t countdown) {
     if (operation < 0 || operation >= static_cast<int16_t>(platform::DosOp::count_)) return;
@@ -125,6 +146,8 @@ KORVEX_API uint32_t headless_files_open(void) {
     return static_cast<uint32_t>(machine().dos.files_open());
 }
 
-KORVEX_API uint32_t headless_base_memory_free(void) { return machine().dos.memory_free(); }
+KORVEX_API uint32_t headless_base_memory_free(void) {
+    return machine().dos.memory_free();
+}
 
 } // extern "C"

@@ -16,8 +16,8 @@ namespace korvex::platform {
 
 namespace {
 
-constexpr uint32_t POLLS_PER_STEP = 100000;
-constexpr uint64_t POLLING_WITHOUT_INPUT_LIMIT_NS = 600'000'000'000; // ten virtual minutes
+constexpr uint32_t POLLS_PER_STEP = 1000;
+constexpr uint64_t POLLING_WITHOUT_INPUT_LIMIT_NS = 60'000'000'000; // a virtual minute
 
 class HeadlessBackend final : public Backend {
   public:
@@ -43,7 +43,8 @@ class HeadlessBackend final : public Backend {
     void pump() override {
         if (++polls_ < POLLS_PER_STEP) return;
         polls_ = 0;
-        if (machine_->input_pending()) polled_ns_ = 0;
+        if (machine_->input_pending())
+            polled_ns_ = 0;
         else if (polled_ns_ > POLLING_WITHOUT_INPUT_LIMIT_NS)
             stuck("the program keeps polling for input, but no input is left to deliver "
                   "(headless backend)");
@@ -67,7 +68,9 @@ class HeadlessBackend final : public Backend {
 
 } // namespace
 
-std::unique_ptr<Backend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> make_headless_backend() {
+    return std::make_unique<HeadlessBackend>();
+}
 
 void headless_time_advance(Backend& backend, uint64_t ns) {
     if (auto* headless = dynamic_cast<HeadlessBackend*>(&backend)) headless->advance(ns);
