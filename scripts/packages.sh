@@ -1,0 +1,20 @@
+# Installs the Debian/Ubuntu packages given as arguments when any of them is missing.
+# Sourced by the set-up scripts; uses sudo when not run as root.
+install_packages() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq || true
+    $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+# What every build needs.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev)
+# What the tests and tools need besides.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3)

@@ -1,0 +1,23 @@
+/* Starts the library with two layers, copies a pixel through them and closes it again. */
+#include <stdio.h>
+#include <string.h>
+
+#include <korvex/headless.h>
+#include <korvex/korvex.h>
+
+int main(void) {
+    char message[33] = {0};
+    if (lib_init(2, 0, 0) != 0) {
+        lib_error_text(message);
+        fprintf(stderr, "consumer: %s\n", message);
+        return 1;
+    }
+    layer_address(1)[320 * 10 + 10] = 42;
+    layer_copy(1, 2);
+    layer_copy(2, 0);
+    int ok = layer_address(0)[320 * 10 + 10] == 42 && lib_version() == 0x013D &&
+             strncmp(lib_id(), "Korvex v1.61", 12) == 0;
+    lib_close();
+    printf("consumer: %s\n", ok ? "ok" : "wrong pixel");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,98 @@
+// The demonstration program run as a user runs it, headless.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct DemoResult {
+    int status;
+    std::string output;
+};
+
+DemoResult run_demo(const std::string& env, const std::string& args) {
+    std::string command =
+        "env KORVEX_PLATFORM=headless " + env + " " KORVEX_DEMO_EXE " " + args + " 2>&1";
+    DemoResult r{-1, ""};
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) r.output += buffer;
+    int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string script(const std::string& name, const std::string& text) {
+    std::string path = ::testing::TempDir() + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+} // namespace
+
+TEST(DemoRun, FramesEndTheRun) {
+    DemoResult r = run_demo("", "--frames 5");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+}
+
+TEST(DemoRun, StartFailuresPrintTheLibraryMessage) {
+    DemoResult no_driver = run_demo("KORVEX_EMS=off", "--frames 1");
+    EXPECT_NE(no_driver.status, 0);
+    EXPECT_EQ(no_driver.output, "No EMM driver detected\n");
+    DemoResult too_few = run_demo("KORVEX_EMS_PAGES=7", "--frames 1");
+    EXPECT_NE(too_few.status, 0);
+    EXPECT_EQ(too_few.output, "Not enough free EMS memory\n");
+}
+
+TEST(DemoRun, ScriptedEscEndsTheRun) {
+    std::string path = script("esc.txt", "# move, then quit\n0 down 77\n2 up 77\n3 down 1\n");
+    DemoResult r = run_demo("", "--script " + path);
+    EXPECT_EQ(r.status, 0) << r.output;
+    // Without the Esc the run would go on; headless it then ends with a message.
+    std::string no_esc = script("noesc.txt", "0 down 77\n");
+    DemoResult endless = run_demo("", "--script " + no_esc);
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_NE(endless.output.find("ended without Esc"), std::string::npos) << endless.output;
+}
+
+TEST(DemoRun, MalformedScriptLinesAreNamed) {
+    struct Case {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"0 down 1\nx down 1\n", ":2: a line starts with its frame number"},
+        {"5 press 1\n", ":1: unknown event \"press\""},
+        {"1 down 128\n", ":1: expected \"down CODE\""},
+        {"1 down e0\n", ":1: expected \"down CODE\""},
+        {"1 mouse 320 5\n", ":1: expected \"mouse X Y\""},
+        {"1 button middle down\n", ":1: expected \"button left|right down|up\""},
+        {"7\n", ":1: an event follows the frame number"},
+    };
+    for (const Case& c : cases) {
+        DemoResult r = run_demo("", "--script " + script("bad.txt", c.text));
+        EXPECT_EQ(r.status, 2) << c.text;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.text << " -> " << r.output;
+    }
+    EXPECT_NE(run_demo("", "--frames x").status, 0);
+    EXPECT_NE(run_demo("", "--script /nonexistent/file").status, 0);
+}
+
+TEST(DemoRun, ScreenshotIsAnEightBitBmp) {
+    std::string path = ::testing::TempDir() + "shot.bmp";
+    std::remove(path.c_str());
+    DemoResult r = run_demo("", "--frames 2 --screenshot " + path);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(bytes.size(), 1078u + 64000u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(static_cast<uint8_t>(bytes[28]), 8) << "bits per pixel";
+    EXPECT_EQ(static_cast<uint8_t>(bytes[10]) | static_cast<uint8_t>(bytes[11]) << 8, 1078);
+    // Colour table entry 15 of the default palette: white, values times 4.
+    EXPECT_EQ(static_cast<uint8_t>(bytes[54 + 15 * 4]), 252);
+}
