@@ -10,9 +10,11 @@
 
 namespace {
 
-void start(int layers) {
+void start(int layers,
+           korvex::platform::Ems::WindowKind window = korvex::platform::Ems::WindowKind::alias) {
     korvex::platform::MachineConfig config;
     config.platform = "headless";
+    config.ems_window = window;
     korvex::platform::machine_reset(config);
     korvex::state_reset();
     lib_init(static_cast<int16_t>(layers), 0, 0);
@@ -38,6 +40,17 @@ void BM_layer_copy_ems_to_ems(benchmark::State& s) {
     lib_close();
 }
 BENCHMARK(BM_layer_copy_ems_to_ems);
+
+// The same with the portable window, which copies pages in and out instead of mapping them.
+void BM_layer_copy_ems_to_ems_copy_window(benchmark::State& s) {
+    start(2, korvex::platform::Ems::WindowKind::copy);
+    for (auto _ : s) {
+        layer_copy(2, 1);
+        benchmark::ClobberMemory();
+    }
+    lib_close();
+}
+BENCHMARK(BM_layer_copy_ems_to_ems_copy_window);
 
 // The work layer to the screen.
 void BM_layer_copy_ems_to_screen(benchmark::State& s) {
@@ -69,5 +82,15 @@ void BM_layer_map_change(benchmark::State& s) {
     lib_close();
 }
 BENCHMARK(BM_layer_map_change);
+
+void BM_layer_map_change_copy_window(benchmark::State& s) {
+    start(2, korvex::platform::Ems::WindowKind::copy);
+    for (auto _ : s) {
+        benchmark::DoNotOptimize(layer_map(1));
+        benchmark::DoNotOptimize(layer_map(2));
+    }
+    lib_close();
+}
+BENCHMARK(BM_layer_map_change_copy_window);
 
 } // namespace

@@ -11,11 +11,13 @@
 //   47h/48h   save/restore mapping   one saved mapping per handle
 //   5700h     move region            copies between base memory and logical pages, window untouched
 //
-// A mapped page *is* the logical page: writes through the window land in it at once. On Linux
-// the window aliases the page store (memfd + mmap with MAP_FIXED), so mapping costs one mmap per
-// page and nothing is copied. The portable form copies a page in on mapping and back out when it
-// is mapped over; it keeps the same semantics as long as one logical page is not shown in two
-// physical pages at once (the library never does that).
+// A mapped page *is* the logical page: what is written through the window is what the page
+// holds. The default form copies a page in on mapping and back out when it is mapped over, and
+// writes the window back before anything reads the page store directly; it keeps the semantics
+// as long as one logical page is not shown in two physical pages at once (the library never
+// does that). On Linux the alias form maps the page store itself (memfd + mmap with MAP_FIXED)
+// into the window; it is slower, since every mmap and the page faults after it cost more than
+// copying 16 KB.
 //
 // Every service call is counted per function, so tests can check the window-record rules.
 #pragma once
@@ -97,6 +99,9 @@ class Ems {
     uint32_t calls(EmsFunction f) const { return calls_[static_cast<int>(f)]; }
     void calls_reset();
 
+    // Writes the window back into the page store (copy form), for code that reads the store
+    // from elsewhere.
+    void window_sync() { flush_all(); }
     // Tests and tools: a logical page's bytes, bypassing the window (nullptr if none).
     const uint8_t* page_bytes(uint16_t handle, uint16_t logical);
     // What physical page p shows now: handle and logical page, or handle 0xFFFF if nothing.

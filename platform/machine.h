@@ -28,7 +28,7 @@ struct MachineConfig {
     bool ems_present = true;
     uint16_t ems_pages = 2048;
     uint32_t base_memory = 2 * 1024 * 1024;
-    Ems::WindowKind ems_window = Ems::WindowKind::alias;
+    Ems::WindowKind ems_window = Ems::WindowKind::copy;
 };
 
 // Reads KORVEX_PLATFORM, KORVEX_EMS, KORVEX_EMS_PAGES, KORVEX_BASE_MEMORY and
