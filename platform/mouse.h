@@ -68,7 +68,6 @@ class Mouse {
     void set_shape(int16_t hot_x, int16_t hot_y, const uint8_t masks[64]); // 9
     void set_event_callback(uint16_t mask, FarAddress callback);           // 0Ch
     void set_ratio(uint16_t horizontal, uint16_t vertical);                // 0Fh
-    static constexpr uint16_t buttons_count = 2;                           // BX of function 0
 
     // Calls made since the last calls_reset, present or not, by function number.
     uint32_t calls(uint16_t function) const { return function < 16 ? calls_[function] : 0; }
