@@ -15,6 +15,10 @@ struct BlenderSlot {
     uint8_t first = 0;
     uint8_t last = 0;
     uint8_t* table = nullptr;
+    // For every colour c, the 256 bytes that c over each background gives: its table row when
+    // the map covers c, else a row of c. Set at creation (range and table are fixed until the
+    // release), so the drawing loops need no range test.
+    const uint8_t* rows[256] = {};
 };
 
 struct BlendState {

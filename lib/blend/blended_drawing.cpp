@@ -20,38 +20,53 @@ namespace {
 constexpr int WIDTH = 320, HEIGHT = 200;
 constexpr uint32_t HALF = platform::EMS_WINDOW_SIZE / 2;
 
-// Row c of `outside` is 256 bytes of c, and `identity` gives every background back: with them
-// a whole-layer pass looks every source colour up in a row, whether the map covers it, lies
-// outside the range, or is the transparent colour 0.
-struct FixedRows {
-    uint8_t outside[256 * 256];
-    uint8_t identity[256];
-    FixedRows() {
-        for (int c = 0; c < 256; ++c) {
-            std::memset(outside + c * 256, c, 256);
-            identity[c] = static_cast<uint8_t>(c);
-        }
-    }
-};
-
-const FixedRows& fixed_rows() {
-    static const FixedRows rows;
-    return rows;
-}
-
+// A whole-layer pass: colour 0 leaves the destination, every other colour goes through its row.
 struct SourceRows {
     const uint8_t* row[256];
     explicit SourceRows(const BlenderSlot& slot) {
-        const FixedRows& fixed = fixed_rows();
-        for (int c = 0; c < 256; ++c) row[c] = fixed.outside + c * 256;
-        for (int c = slot.first; c <= slot.last; ++c) row[c] = slot.table + (c - slot.first) * 256;
-        row[0] = fixed.identity;
+        std::memcpy(row, slot.rows, sizeof row);
+        row[0] = blender_identity_row();
     }
 };
 
+// Eight pixels per step through 64-bit loads and one store, so the table lookups do not wait
+// on stores that might alias the table.
 void blend_span(const SourceRows& rows, const uint8_t* source, uint8_t* destination,
                 uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) destination[i] = rows.row[source[i]][destination[i]];
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t s, d, out = 0;
+        std::memcpy(&s, source + i, 8);
+        std::memcpy(&d, destination + i, 8);
+        for (int b = 0; b < 64; b += 8)
+            out |= uint64_t{rows.row[(s >> b) & 0xFF][(d >> b) & 0xFF]} << b;
+        std::memcpy(destination + i, &out, 8);
+    }
+    for (; i < count; ++i) destination[i] = rows.row[source[i]][destination[i]];
+}
+
+// A row of the layer through one table row.
+void blend_row(const uint8_t* table_row, uint8_t* p, size_t count) {
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t d, out = 0;
+        std::memcpy(&d, p + i, 8);
+        for (int b = 0; b < 64; b += 8) out |= uint64_t{table_row[(d >> b) & 0xFF]} << b;
+        std::memcpy(p + i, &out, 8);
+    }
+    for (; i < count; ++i) p[i] = table_row[p[i]];
+}
+
+// One sprite row, without a branch per pixel (sprite colours are too mixed to predict).
+void blend_sprite_row(const BlenderSlot& slot, bool transparent, const uint8_t* from, uint8_t* to,
+                      int count) {
+    const uint8_t* const* rows = slot.rows;
+    const uint8_t* zero = transparent ? blender_identity_row() : rows[0];
+    for (int i = 0; i < count; ++i) {
+        uint8_t c = from[i];
+        const uint8_t* row = c != 0 ? rows[c] : zero;
+        to[i] = row[to[i]];
+    }
 }
 
 // Both layers in expanded memory: the window holds half of each at once (see layer_copy).
@@ -89,10 +104,7 @@ KORVEX_API void box_fill_blended(int16_t layer, int16_t x1, int16_t y1, int16_t 
         return;
     }
     const uint8_t* row = slot->table + (c - slot->first) * 256;
-    for (int y = top; y <= bottom; ++y) {
-        uint8_t* p = pixels + y * WIDTH + left;
-        for (size_t i = 0; i < width; ++i) p[i] = row[p[i]];
-    }
+    for (int y = top; y <= bottom; ++y) blend_row(row, pixels + y * WIDTH + left, width);
 }
 
 KORVEX_API void sprite_put_blended(int16_t layer, int16_t x, int16_t y, const uint8_t* block,
@@ -110,22 +122,16 @@ KORVEX_API void sprite_put_blended(int16_t layer, int16_t x, int16_t y, const ui
     int first_column = std::max(0, clip_left - x),
         last_column = std::min(width - 1, clip_right - x);
     bool transparent = draw.solid_mode == 0;
-    unsigned span = static_cast<unsigned>(slot->last - slot->first);
     uint8_t* pixels = layer_map(layer);
 
     for (int r = 0; r < height; ++r) {
         int row = y + r;
         if (row < clip_top) continue;
         if (row > clip_bottom) break;
-        const uint8_t* from = source + r * width;
-        int at = row * WIDTH + x; // plus i: within the row, as the columns are clipped
-        for (int i = first_column; i <= last_column; ++i) {
-            uint8_t c = from[i];
-            if (c == 0 && transparent) continue;
-            uint8_t& to = pixels[at + i];
-            unsigned k = static_cast<unsigned>(c) - slot->first;
-            to = k <= span ? slot->table[k * 256 + to] : c;
-        }
+        const uint8_t* from = source + r * width + first_column;
+        // Within the row, as the columns are clipped.
+        uint8_t* to = pixels + (row * WIDTH + x + first_column);
+        blend_sprite_row(*slot, transparent, from, to, last_column - first_column + 1);
     }
 }
 

@@ -25,6 +25,9 @@ inline uint8_t blender_mix(const BlenderSlot& slot, uint8_t c, uint8_t b) {
     return slot.table[row * 256 + b];
 }
 
+// The identity row (b gives b): what colour 0 of a transparent source draws through.
+const uint8_t* blender_identity_row();
+
 // Shutdown: every active slot's table released and the slot marked inactive.
 void blender_release_all();
 

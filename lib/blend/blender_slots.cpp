@@ -16,6 +16,23 @@ namespace korvex {
 
 namespace {
 
+// Row c of `outside` is 256 bytes of c: the row of a colour the map does not cover.
+struct FixedRows {
+    uint8_t outside[256 * 256];
+    uint8_t identity[256];
+    FixedRows() {
+        for (int c = 0; c < 256; ++c) {
+            std::memset(outside + c * 256, c, 256);
+            identity[c] = static_cast<uint8_t>(c);
+        }
+    }
+};
+
+const FixedRows& fixed_rows() {
+    static const FixedRows rows;
+    return rows;
+}
+
 BlenderSlot* slot_of(int16_t map) {
     if (map < 1 || map > BLENDER_SLOTS) return nullptr;
     return &state.blend.slots[map - 1];
@@ -27,6 +44,10 @@ void release(BlenderSlot& slot) {
 }
 
 } // namespace
+
+const uint8_t* blender_identity_row() {
+    return fixed_rows().identity;
+}
 
 BlenderSlot* blender_active(int16_t map) {
     BlenderSlot* slot = slot_of(map);
@@ -66,6 +87,9 @@ KORVEX_API int16_t blender_create(int16_t map, int16_t first, int16_t last) {
     slot->first = lo;
     slot->last = hi;
     slot->table = table;
+    for (unsigned c = 0; c < 256; ++c)
+        slot->rows[c] =
+            c >= lo && c <= hi ? table + (c - lo) * 256 : fixed_rows().outside + c * 256;
     return 0;
 }
 

@@ -53,6 +53,32 @@ void draw_box_and_underline(uint8_t* pixels, const Clip& clip, int x, int y, int
         fill_row(pixels + underline * WIDTH, from, to, colour, ink);
 }
 
+// Byte k is FFh where bit 7 - k of the glyph row is set: a row as an 8-pixel write mask.
+struct RowMasks {
+    uint8_t mask[256][8];
+    RowMasks() {
+        for (int bits = 0; bits < 256; ++bits)
+            for (int k = 0; k < 8; ++k) mask[bits][k] = (bits & (0x80 >> k)) ? 0xFF : 0;
+    }
+};
+
+const RowMasks& row_masks() {
+    static const RowMasks masks;
+    return masks;
+}
+
+// A plain row wholly inside the clip columns: the eight pixels at once (bold: each set bit
+// also sets the pixel to its right, the ninth pixel included).
+void plain_row(uint8_t* at, uint8_t bits, bool bold, uint8_t colour) {
+    uint8_t spread = bold ? static_cast<uint8_t>(bits | bits >> 1) : bits;
+    uint64_t mask, old, fill = 0x0101010101010101ull * colour;
+    std::memcpy(&mask, row_masks().mask[spread], 8);
+    std::memcpy(&old, at, 8);
+    old = (old & ~mask) | (fill & mask);
+    std::memcpy(at, &old, 8);
+    if (bold && (bits & 1)) at[8] = colour;
+}
+
 // One character's glyph rows with its left edge at pen; returns the pen after the rows (the
 // italic steps taken).
 int draw_glyph(uint8_t* pixels, const Clip& clip, int pen, int y, uint8_t ch, int rows,
@@ -61,6 +87,7 @@ int draw_glyph(uint8_t* pixels, const Clip& clip, int pen, int y, uint8_t ch, in
     const uint8_t* texture = state.text.text_texture;
     bool bold = style & STYLE_BOLD, italic = style & STYLE_ITALIC;
     bool textured = style & STYLE_TEXTURE;
+    bool plain = !textured && !ink.map;
     // The bold pixel blends only together with the texture.
     Ink bold_ink = textured ? ink : Ink{nullptr};
     for (int r = 0; r < rows; ++r) {
@@ -68,13 +95,17 @@ int draw_glyph(uint8_t* pixels, const Clip& clip, int pen, int y, uint8_t ch, in
         uint8_t bits = glyph[r];
         if (bits != 0 && row >= clip.top && row <= clip.bottom) {
             uint8_t* line = pixels + row * WIDTH;
-            for (int k = 0; k < 8; ++k) {
-                if (!(bits & (0x80 >> k))) continue;
-                uint8_t c = textured ? texture[r * 8 + k] : colour;
-                int px = pen + k;
-                if (px >= clip.left && px <= clip.right) line[px] = ink.over(c, line[px]);
-                if (bold && px + 1 >= clip.left && px + 1 <= clip.right)
-                    line[px + 1] = bold_ink.over(c, line[px + 1]);
+            if (plain && pen >= clip.left && pen + 8 <= clip.right) {
+                plain_row(line + pen, bits, bold, colour);
+            } else {
+                for (int k = 0; k < 8; ++k) {
+                    if (!(bits & (0x80 >> k))) continue;
+                    uint8_t c = textured ? texture[r * 8 + k] : colour;
+                    int px = pen + k;
+                    if (px >= clip.left && px <= clip.right) line[px] = ink.over(c, line[px]);
+                    if (bold && px + 1 >= clip.left && px + 1 <= clip.right)
+                        line[px + 1] = bold_ink.over(c, line[px + 1]);
+                }
             }
         }
         if (italic && (rows - r) % 4 == 0) --pen;
