@@ -57,9 +57,17 @@ void blend_row(const uint8_t* table_row, uint8_t* p, size_t count) {
     for (; i < count; ++i) p[i] = table_row[p[i]];
 }
 
-// One sprite row, without a branch per pixel (sprite colours are too mixed to predict).
+// One sprite row. A map that covers every colour but perhaps 0 needs no row table: the entry
+// is read straight from the table, one load fewer per pixel.
 void blend_sprite_row(const BlenderSlot& slot, bool transparent, const uint8_t* from, uint8_t* to,
                       int count) {
+    if (transparent && slot.first <= 1 && slot.last == 255) {
+        const uint8_t* table = slot.table;
+        unsigned first = slot.first;
+        for (int i = 0; i < count; ++i)
+            if (unsigned c = from[i]) to[i] = table[(c - first) * 256 + to[i]];
+        return;
+    }
     const uint8_t* const* rows = slot.rows;
     const uint8_t* zero = transparent ? blender_identity_row() : rows[0];
     for (int i = 0; i < count; ++i) {

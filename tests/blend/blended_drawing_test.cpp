@@ -86,6 +86,30 @@ TEST_F(BlendedDrawing, SpriteSkipsColourZeroUnlessSolidAndBlendsTheRest) {
     EXPECT_EQ(at(11, 13), 5);
 }
 
+// Maps that cover every colour but perhaps 0, with colour 0 transparent or not.
+TEST_F(BlendedDrawing, SpriteThroughMapsCoveringAlmostEveryColour) {
+    struct Case {
+        int16_t first;
+        int16_t solid;
+        uint8_t zero_gives; // what sprite colour 0 leaves over the layer's 6
+    };
+    for (Case c : {Case{0, 0, 6}, Case{1, 0, 6}, Case{0, 1, 200}, Case{1, 1, 0}}) {
+        SCOPED_TRACE(testing::Message() << "first " << c.first << " solid " << c.solid);
+        ASSERT_EQ(blender_create(5, c.first, 255), 0);
+        blender_set(5, 0, 6, 200);
+        blender_set(5, 1, 6, 201);
+        blender_set(5, 255, 6, 202);
+        state.draw.solid_mode = c.solid;
+        std::memset(screen(), 6, 64000);
+        sprite_put_blended(0, 10, 10, sprite(4, 1, {0, 1, 255, 7}).data(), 5);
+        EXPECT_EQ(at(10, 10), c.zero_gives);
+        EXPECT_EQ(at(11, 10), 201);
+        EXPECT_EQ(at(12, 10), 202);
+        EXPECT_EQ(at(13, 10), 7);
+        blender_free(5);
+    }
+}
+
 TEST_F(BlendedDrawing, SpriteIsClippedAndCountsRowsInEightBits) {
     std::memset(screen(), 5, 64000);
     state.draw.clip_x1 = 11, state.draw.clip_x2 = 12;
