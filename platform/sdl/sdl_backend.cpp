@@ -3,6 +3,10 @@
 // The clock is the host's monotonic clock from the moment the backend starts, so the retrace
 // schedule (retrace k starts at k * RETRACE_PERIOD_NS) runs at the mode's 70.086 Hz whatever the
 // host display does. Waits follow it to a few microseconds (sleep, then spin: sdl_pacing.h).
+// A host that wakes the program late (a preempted thread, a busy virtual machine) must not make
+// it miss the 64 us retrace pulse: a wait that ends late returns at its deadline on the
+// program's clock, which holds back by the overshoot until the program's next wait. A late wake
+// thus makes a late frame, never a skipped retrace, and the schedule keeps the host's time.
 // At each retrace start while the 320x200 mode is on, the screen and colour registers are handed
 // to the window thread (sdl_window.h), which converts and shows them; the program's thread never
 // waits for the host's display. The window opens hidden at the first switch to mode 13h and is
@@ -42,11 +46,7 @@ class SdlBackend final : public Backend {
 
     const char* name() const override { return "sdl"; }
 
-    uint64_t now_ns() const override {
-        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                         std::chrono::steady_clock::now() - epoch_)
-                                         .count());
-    }
+    uint64_t now_ns() const override { return host_now() - held_back_; }
 
     void attach(Machine& machine) override { machine_ = &machine; }
 
@@ -72,6 +72,7 @@ class SdlBackend final : public Backend {
     }
 
     void idle(WaitFor what, uint64_t deadline_ns) override {
+        catch_up();
         if (what == WaitFor::input)
             idle_for_input(deadline_ns);
         else
@@ -85,6 +86,20 @@ class SdlBackend final : public Backend {
     }
 
   private:
+    uint64_t host_now() const {
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now() - epoch_)
+                                         .count());
+    }
+
+    // A wait returns at its deadline on the program's clock even when the host woke the
+    // program late; the clock catches up with the host's at the start of the next wait.
+    void catch_up() { held_back_ = 0; }
+    void hold_at(uint64_t deadline_ns) {
+        uint64_t now = host_now();
+        held_back_ = now > deadline_ns ? now - deadline_ns : 0;
+    }
+
     void open_window() {
         if (window_) return;
         std::string error;
@@ -125,18 +140,26 @@ class SdlBackend final : public Backend {
         next_frame_ = k + 1;
     }
 
-    // Nothing changes the screen while the program waits here, so the frame handed over on the
-    // way is the one at its retrace start.
+    // Nothing changes the screen while the program waits here, so the frame of a retrace start
+    // inside the wait can be handed over a little before it: the retrace pulse lasts 64 us, and
+    // the moment the program's loop must see it then costs nothing but the clock read.
     void idle_for_time(uint64_t deadline_ns) {
         for (;;) {
             uint64_t now = now_ns();
             frame_if_due(now);
-            if (now >= deadline_ns) return;
+            if (now >= deadline_ns) {
+                hold_at(deadline_ns);
+                return;
+            }
             if (window_ && window_->close_requested() && !closing_) end_program();
-            uint64_t until = deadline_ns;
-            if (shown_ && next_frame_ * RETRACE_PERIOD_NS < until)
-                until = next_frame_ * RETRACE_PERIOD_NS;
-            pacer_.wait_until(until);
+            uint64_t start = next_frame_ * RETRACE_PERIOD_NS;
+            if (shown_ && start <= deadline_ns) {
+                pacer_.sleep_towards(start);
+                window_->frame(machine_->vga.memory(), machine_->vga.dac());
+                ++next_frame_;
+                continue;
+            }
+            pacer_.wait_until(deadline_ns);
         }
     }
 
@@ -178,6 +201,7 @@ class SdlBackend final : public Backend {
     bool shown_ = false;
     bool closing_ = false;
     uint64_t next_frame_ = 0; // the retrace whose start hands over the next frame
+    uint64_t held_back_ = 0;  // how far the program's clock is behind the host's
 };
 
 } // namespace

@@ -29,7 +29,7 @@ void Pacer::sleep_towards(uint64_t deadline_ns) {
     uint64_t woke = now_();
     uint64_t late = woke > wake ? woke - wake : 0;
     uint64_t wanted = late + late / 2 + 100'000;
-    uint64_t decayed = margin_ - margin_ / 64;
+    uint64_t decayed = margin_ - margin_ / 256;
     margin_ = wanted > decayed ? wanted : decayed;
     if (margin_ < MARGIN_MIN_NS) margin_ = MARGIN_MIN_NS;
     if (margin_ > MARGIN_MAX_NS) margin_ = MARGIN_MAX_NS;
