@@ -1,21 +1,26 @@
 #include "platform/sdl/sdl_keyboard.h"
 
+#include <algorithm>
+
 #include "platform/sdl/sdl_keymap.h"
 
 namespace korvex::platform::sdl {
 
-void KeyboardFeed::send(SDL_Scancode code, bool pressed, std::vector<uint8_t>& out) const {
+void KeyboardFeed::send(SDL_Scancode code, bool pressed, uint64_t due_ns,
+                        std::vector<TimedByte>& out) {
     KeyModifiers held;
     held.ctrl = held_[SDL_SCANCODE_LCTRL] || held_[SDL_SCANCODE_RCTRL];
     held.shift = held_[SDL_SCANCODE_LSHIFT] || held_[SDL_SCANCODE_RSHIFT];
     held.alt = held_[SDL_SCANCODE_LALT] || held_[SDL_SCANCODE_RALT];
     uint8_t bytes[MAX_SET1_BYTES];
     int n = set1_bytes(code, pressed, held, bytes);
-    out.insert(out.end(), bytes, bytes + n);
+    if (n == 0) return;
+    last_due_ = std::max(last_due_, due_ns);
+    for (int i = 0; i < n; ++i) out.push_back({last_due_, bytes[i]});
 }
 
-KeyboardFeed::Action KeyboardFeed::key_event(const SDL_KeyboardEvent& event,
-                                             std::vector<uint8_t>& out) {
+KeyboardFeed::Action KeyboardFeed::key_event(const SDL_KeyboardEvent& event, uint64_t now_ns,
+                                             std::vector<TimedByte>& out) {
     SDL_Scancode code = event.keysym.scancode;
     if (code <= SDL_SCANCODE_UNKNOWN || code >= SDL_NUM_SCANCODES) return Action::none;
     if (event.repeat) return Action::none;
@@ -30,8 +35,11 @@ KeyboardFeed::Action KeyboardFeed::key_event(const SDL_KeyboardEvent& event,
         }
         if (held_[code]) return Action::none;
         // Pause sends its press and release at once and has nothing to send on release.
-        if (code != SDL_SCANCODE_PAUSE) held_.set(code);
-        send(code, true, out);
+        send(code, true, now_ns, out);
+        if (code != SDL_SCANCODE_PAUSE) {
+            held_.set(code);
+            pressed_at_[code] = last_due_;
+        }
         return Action::none;
     }
 
@@ -41,15 +49,16 @@ KeyboardFeed::Action KeyboardFeed::key_event(const SDL_KeyboardEvent& event,
     }
     if (!held_[code]) return Action::none;
     held_.reset(code);
-    send(code, false, out);
+    send(code, false, std::max(now_ns, pressed_at_[code] + MIN_HOLD_NS), out);
     return Action::none;
 }
 
-void KeyboardFeed::focus_lost(std::vector<uint8_t>& out) {
+void KeyboardFeed::focus_lost(uint64_t now_ns, std::vector<TimedByte>& out) {
     for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
         if (!held_[code]) continue;
         held_.reset(code);
-        send(static_cast<SDL_Scancode>(code), false, out);
+        send(static_cast<SDL_Scancode>(code), false,
+             std::max(now_ns, pressed_at_[code] + MIN_HOLD_NS), out);
     }
     kept_.reset();
 }

@@ -9,7 +9,6 @@
 
 #include "platform/machine.h"
 #include "platform/screen_pixels.h"
-#include "platform/sdl/sdl_keyboard.h"
 
 namespace korvex::platform::sdl {
 
@@ -38,7 +37,7 @@ struct Window::Sdl {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     KeyboardFeed keyboard;
-    std::vector<uint8_t> bytes;
+    std::vector<TimedByte> bytes;
     std::unique_ptr<Frame> frame = std::make_unique<Frame>();
     uint64_t frame_count = 0;
     bool shown = false;
@@ -126,12 +125,11 @@ void Window::wait_input(uint64_t deadline_ns) {
         input_cv_.wait_until(lock, epoch_ + std::chrono::nanoseconds(deadline_ns), ready);
 }
 
-void Window::queue_input(const std::vector<uint8_t>& bytes) {
+void Window::queue_input(const std::vector<TimedByte>& bytes) {
     if (bytes.empty()) return;
-    uint64_t now = now_ns();
     {
         std::lock_guard lock(mutex_);
-        for (uint8_t b : bytes) input_.push_back({now, b});
+        input_.insert(input_.end(), bytes.begin(), bytes.end());
         input_waiting_.store(true, std::memory_order_release);
     }
     service_due.store(true, std::memory_order_relaxed);
@@ -249,7 +247,7 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             sdl.bytes.clear();
-            if (sdl.keyboard.key_event(e.key, sdl.bytes) ==
+            if (sdl.keyboard.key_event(e.key, now_ns(), sdl.bytes) ==
                 KeyboardFeed::Action::toggle_fullscreen) {
                 bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN;
                 SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -263,7 +261,7 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
             case SDL_WINDOWEVENT_CLOSE: request_close(); break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 sdl.bytes.clear();
-                sdl.keyboard.focus_lost(sdl.bytes);
+                sdl.keyboard.focus_lost(now_ns(), sdl.bytes);
                 queue_input(sdl.bytes);
                 break;
             case SDL_WINDOWEVENT_EXPOSED:

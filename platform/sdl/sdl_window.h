@@ -24,14 +24,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_settings.h"
 
 namespace korvex::platform::sdl {
-
-struct TimedByte {
-    uint64_t due_ns;
-    uint8_t byte;
-};
 
 class Window {
   public:
@@ -67,7 +63,7 @@ class Window {
     void wake();
     void run(std::string& error, std::mutex& started_mutex, std::condition_variable& started_cv,
              bool& started);
-    void queue_input(const std::vector<uint8_t>& bytes);
+    void queue_input(const std::vector<TimedByte>& bytes);
     void request_close();
 
     const DisplaySettings settings_;

@@ -12,19 +12,25 @@ struct Step {
     enum Kind { press, release, repeat, focus_lost } kind;
     SDL_Scancode code = SDL_SCANCODE_UNKNOWN;
     uint16_t mod = KMOD_NONE;
+    uint64_t at_ms = 0; // 0: a second after the step before
 };
 
 struct Fed {
     std::vector<uint8_t> bytes;
+    std::vector<uint64_t> due_ms;
     int toggles = 0;
 };
 
 Fed feed(std::initializer_list<Step> steps) {
     KeyboardFeed keyboard;
     Fed run;
+    std::vector<TimedByte> out;
+    uint64_t now_ms = 0;
     for (const Step& s : steps) {
+        now_ms = s.at_ms ? s.at_ms : now_ms + 1000;
+        uint64_t now = now_ms * 1'000'000;
         if (s.kind == Step::focus_lost) {
-            keyboard.focus_lost(run.bytes);
+            keyboard.focus_lost(now, out);
             continue;
         }
         SDL_KeyboardEvent e{};
@@ -33,8 +39,12 @@ Fed feed(std::initializer_list<Step> steps) {
         e.repeat = s.kind == Step::repeat;
         e.keysym.scancode = s.code;
         e.keysym.mod = s.mod;
-        if (keyboard.key_event(e, run.bytes) == KeyboardFeed::Action::toggle_fullscreen)
+        if (keyboard.key_event(e, now, out) == KeyboardFeed::Action::toggle_fullscreen)
             ++run.toggles;
+    }
+    for (const TimedByte& b : out) {
+        run.bytes.push_back(b.byte);
+        run.due_ms.push_back(b.due_ns / 1'000'000);
     }
     return run;
 }
@@ -127,6 +137,22 @@ TEST(KeyboardFeed, WindowKeysAreKeptFromTheProgram) {
         EXPECT_EQ(r.bytes, c.bytes) << c.name;
         EXPECT_EQ(r.toggles, c.toggles) << c.name;
     }
+}
+
+// A tap shorter than the minimum hold keeps its press visible for that long; later bytes keep
+// their order behind it; holds that are long enough keep their own times.
+TEST(KeyboardFeed, ShortTapsAreHeldLongEnoughToBeSeen) {
+    constexpr uint64_t HOLD_MS = KeyboardFeed::MIN_HOLD_NS / 1'000'000; // 28 (28.5 ms)
+    Fed tap = feed({{P, SDL_SCANCODE_ESCAPE, KMOD_NONE, 1000},
+                    {R, SDL_SCANCODE_ESCAPE, KMOD_NONE, 1001},
+                    {P, SDL_SCANCODE_UP, KMOD_NONE, 1002},
+                    {R, SDL_SCANCODE_UP, KMOD_NONE, 1200}});
+    EXPECT_EQ(tap.bytes, (B{0x01, 0x81, 0xE0, 0x48, 0xE0, 0xC8}));
+    EXPECT_EQ(tap.due_ms, (std::vector<uint64_t>{1000, 1000 + HOLD_MS, 1000 + HOLD_MS,
+                                                 1000 + HOLD_MS, 1200, 1200}));
+    // Focus lost right after a press: the release is held back the same way.
+    Fed lost = feed({{P, SDL_SCANCODE_A, KMOD_NONE, 500}, {LOST, SDL_SCANCODE_UNKNOWN, 0, 505}});
+    EXPECT_EQ(lost.due_ms, (std::vector<uint64_t>{500, 500 + HOLD_MS}));
 }
 
 } // namespace

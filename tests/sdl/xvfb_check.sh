@@ -117,6 +117,9 @@ fi
 mark_bytes
 xdotool key Up
 wait_bytes "e0 48 e0 c8" && pass "grey Up arrives as e0 48 e0 c8" || fail "grey Up: $(new_bytes)"
+# xdotool's taps last no time at all; the program, reading key_down once a frame, still sees one.
+wait_for '^down 48$' && wait_for '^up 48$' && pass "a zero-length tap is seen by a frame's key_down" ||
+    fail "the tap of Up was not seen by key_down"
 mark_bytes
 xdotool key Control_L
 wait_bytes "1d 9d" && pass "left Ctrl arrives as 1d 9d" || fail "left Ctrl: $(new_bytes)"
