@@ -145,20 +145,16 @@ void Window::request_close() {
     input_cv_.notify_all();
 }
 
-void Window::run(std::string& error, std::mutex& started_mutex, std::condition_variable& started_cv,
-                 bool& started) {
-    Sdl sdl;
-    auto fail = [&](const char* what) {
-        error = std::string(what) + ": " + SDL_GetError();
-        if (sdl.texture) SDL_DestroyTexture(sdl.texture);
-        if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
-        if (sdl.window) SDL_DestroyWindow(sdl.window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        std::lock_guard lock(started_mutex);
-        started = true;
-        started_cv.notify_one();
-    };
+void Window::close_video(Sdl& sdl) {
+    if (sdl.texture) SDL_DestroyTexture(sdl.texture);
+    if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
+    if (sdl.window) SDL_DestroyWindow(sdl.window);
+    // Only video: sound and joysticks, when they come, stop what they started.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
+std::string Window::open_video(Sdl& sdl) {
+    auto failed = [](const char* what) { return std::string(what) + ": " + SDL_GetError(); };
     // Ctrl+C in the terminal keeps ending the program at once, as without a window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -175,12 +171,12 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
             SDL_SetError("no display: DISPLAY and WAYLAND_DISPLAY are not set");
         else if (!named && !wayland)
             SDL_SetError("the X display \"%s\" cannot be opened", std::getenv("DISPLAY"));
-        return fail("SDL cannot start its video");
+        return failed("SDL cannot start its video");
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!named && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
         SDL_SetError("no display found");
-        return fail("SDL cannot start its video");
+        return failed("SDL cannot start its video");
     }
     wake_event_ = SDL_RegisterEvents(1);
 
@@ -189,96 +185,103 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
     if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     sdl.window = SDL_CreateWindow(program_name(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   size.w, size.h, flags);
-    if (!sdl.window) return fail("SDL cannot open a window");
+    if (!sdl.window) return failed("SDL cannot open a window");
     // Vsync paces only this thread; the program keeps the retrace schedule of its own clock.
     sdl.renderer =
         SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdl.renderer) return fail("SDL cannot draw in its window");
+    if (!sdl.renderer) return failed("SDL cannot draw in its window");
     sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
                                     SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
-    if (!sdl.texture) return fail("SDL cannot make the picture's texture");
+    if (!sdl.texture) return failed("SDL cannot make the picture's texture");
     SDL_SetTextureScaleMode(sdl.texture, SDL_ScaleModeNearest);
-    {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(sdl.texture, nullptr, &pixels, &pitch) == 0) {
+        std::memset(pixels, 0, static_cast<size_t>(pitch) * SCREEN_HEIGHT);
+        SDL_UnlockTexture(sdl.texture);
+    }
+    SDL_StopTextInput();
+    return {};
+}
+
+// Converts the frame (when new) into the texture, then shows it letterboxed in the window.
+void Window::present(Sdl& sdl, bool convert) {
+    if (convert) {
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(sdl.texture, nullptr, &pixels, &pitch) == 0) {
-            std::memset(pixels, 0, static_cast<size_t>(pitch) * SCREEN_HEIGHT);
+            uint32_t palette[256];
+            palette_to_argb(sdl.frame->dac.data(), palette);
+            screen_to_argb(sdl.frame->screen.data(), palette, pixels, static_cast<size_t>(pitch));
+            // The host pointer joins here, drawn over the converted frame.
             SDL_UnlockTexture(sdl.texture);
         }
     }
-    SDL_StopTextInput();
+    if (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MINIMIZED) return;
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(sdl.renderer, &out_w, &out_h);
+    Rect r = letterbox(settings_.aspect, out_w, out_h);
+    SDL_Rect dst{r.x, r.y, r.w, r.h};
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
+    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &dst);
+    SDL_RenderPresent(sdl.renderer);
+}
+
+void Window::handle(Sdl& sdl, const SDL_Event& e) {
+    if (e.type == wake_event_) {
+        wake_pending_.store(false, std::memory_order_release);
+        return;
+    }
+    switch (e.type) {
+    case SDL_QUIT: request_close(); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        sdl.bytes.clear();
+        if (sdl.keyboard.key_event(e.key, now_ns(), sdl.bytes) ==
+            KeyboardFeed::Action::toggle_fullscreen) {
+            bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN;
+            SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            sdl.redraw = true;
+        }
+        queue_input(sdl.bytes);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: request_close(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            sdl.bytes.clear();
+            sdl.keyboard.focus_lost(now_ns(), sdl.bytes);
+            queue_input(sdl.bytes);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED: sdl.redraw = true; break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+}
+
+void Window::run(std::string& error, std::mutex& started_mutex, std::condition_variable& started_cv,
+                 bool& started) {
+    Sdl sdl;
+    error = open_video(sdl);
+    if (!error.empty()) close_video(sdl);
     {
         std::lock_guard lock(started_mutex);
         started = true;
         started_cv.notify_one();
     }
-
-    uint32_t palette[256];
-    auto present = [&](bool convert) {
-        if (convert) {
-            void* pixels = nullptr;
-            int pitch = 0;
-            if (SDL_LockTexture(sdl.texture, nullptr, &pixels, &pitch) == 0) {
-                palette_to_argb(sdl.frame->dac.data(), palette);
-                screen_to_argb(sdl.frame->screen.data(), palette, pixels,
-                               static_cast<size_t>(pitch));
-                SDL_UnlockTexture(sdl.texture);
-            }
-        }
-        if (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MINIMIZED) return;
-        int out_w = 0, out_h = 0;
-        SDL_GetRendererOutputSize(sdl.renderer, &out_w, &out_h);
-        Rect r = letterbox(settings_.aspect, out_w, out_h);
-        SDL_Rect dst{r.x, r.y, r.w, r.h};
-        SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(sdl.renderer);
-        SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &dst);
-        SDL_RenderPresent(sdl.renderer);
-    };
-
-    auto handle = [&](const SDL_Event& e) {
-        if (e.type == wake_event_) {
-            wake_pending_.store(false, std::memory_order_release);
-            return;
-        }
-        switch (e.type) {
-        case SDL_QUIT: request_close(); break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            sdl.bytes.clear();
-            if (sdl.keyboard.key_event(e.key, now_ns(), sdl.bytes) ==
-                KeyboardFeed::Action::toggle_fullscreen) {
-                bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN;
-                SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                sdl.redraw = true;
-            }
-            queue_input(sdl.bytes);
-            break;
-        }
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE: request_close(); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                sdl.bytes.clear();
-                sdl.keyboard.focus_lost(now_ns(), sdl.bytes);
-                queue_input(sdl.bytes);
-                break;
-            case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESTORED: sdl.redraw = true; break;
-            default: break;
-            }
-            break;
-        default: break;
-        }
-    };
+    if (!error.empty()) return;
 
     for (;;) {
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, 100)) {
-            handle(e);
-            while (SDL_PollEvent(&e)) handle(e);
+            handle(sdl, e);
+            while (SDL_PollEvent(&e)) handle(sdl, e);
         }
 
         bool shown, quit, fresh = false;
@@ -287,7 +290,7 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
             shown = want_shown_;
             quit = quit_;
             if (pending_count_ != sdl.frame_count) {
-                std::swap(pending_, sdl.frame);
+                std::swap(pending_, sdl.frame); // the newest frame; any between are skipped
                 sdl.frame_count = pending_count_;
                 fresh = true;
             }
@@ -302,7 +305,7 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
             sdl.redraw = shown;
         }
         if (sdl.shown && (fresh || sdl.redraw)) {
-            present(fresh);
+            present(sdl, fresh);
             sdl.redraw = false;
         }
 
@@ -313,12 +316,7 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
             std::_Exit(1);
         }
     }
-
-    SDL_DestroyTexture(sdl.texture);
-    SDL_DestroyRenderer(sdl.renderer);
-    SDL_DestroyWindow(sdl.window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
+    close_video(sdl);
 }
 
 } // namespace korvex::platform::sdl

@@ -63,6 +63,11 @@ class Window {
     void wake();
     void run(std::string& error, std::mutex& started_mutex, std::condition_variable& started_cv,
              bool& started);
+    // On the window thread:
+    std::string open_video(Sdl& sdl); // empty, or what failed
+    static void close_video(Sdl& sdl);
+    void handle(Sdl& sdl, const SDL_Event& event);
+    void present(Sdl& sdl, bool convert);
     void queue_input(const std::vector<TimedByte>& bytes);
     void request_close();
 
