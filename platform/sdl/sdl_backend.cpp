@@ -72,11 +72,12 @@ class SdlBackend final : public Backend {
     }
 
     void idle(WaitFor what, uint64_t deadline_ns) override {
-        catch_up();
+        uint64_t seen = now_ns();
+        held_back_ = 0;
         if (what == WaitFor::input)
             idle_for_input(deadline_ns);
         else
-            idle_for_time(deadline_ns);
+            idle_for_time(deadline_ns, seen);
     }
 
     void close_window() {
@@ -93,11 +94,12 @@ class SdlBackend final : public Backend {
     }
 
     // A wait returns at its deadline on the program's clock even when the host woke the
-    // program late; the clock catches up with the host's at the start of the next wait.
-    void catch_up() { held_back_ = 0; }
-    void hold_at(uint64_t deadline_ns) {
+    // program late (never before a moment the program has already seen); the clock catches up
+    // with the host's at the start of the next wait.
+    void hold_at(uint64_t deadline_ns, uint64_t seen_ns) {
+        uint64_t at = deadline_ns > seen_ns ? deadline_ns : seen_ns;
         uint64_t now = host_now();
-        held_back_ = now > deadline_ns ? now - deadline_ns : 0;
+        held_back_ = now > at ? now - at : 0;
     }
 
     void open_window() {
@@ -143,12 +145,12 @@ class SdlBackend final : public Backend {
     // Nothing changes the screen while the program waits here, so the frame of a retrace start
     // inside the wait can be handed over a little before it: the retrace pulse lasts 64 us, and
     // the moment the program's loop must see it then costs nothing but the clock read.
-    void idle_for_time(uint64_t deadline_ns) {
+    void idle_for_time(uint64_t deadline_ns, uint64_t seen_ns) {
         for (;;) {
             uint64_t now = now_ns();
             frame_if_due(now);
             if (now >= deadline_ns) {
-                hold_at(deadline_ns);
+                hold_at(deadline_ns, seen_ns);
                 return;
             }
             if (window_ && window_->close_requested() && !closing_) end_program();
