@@ -8,7 +8,7 @@
 namespace korvex::platform::sdl {
 namespace {
 
-class Settings : public ::testing::Test {
+class WindowSettings : public ::testing::Test {
   protected:
     void SetUp() override { clear(); }
     void TearDown() override { clear(); }
@@ -19,7 +19,7 @@ class Settings : public ::testing::Test {
     }
 };
 
-TEST_F(Settings, DefaultsAndGoodValues) {
+TEST_F(WindowSettings, DefaultsAndGoodValues) {
     DisplaySettings d = display_settings_from_environment();
     EXPECT_EQ(d.aspect, Aspect::monitor_4_3);
     EXPECT_EQ(d.scale, 3);
@@ -42,7 +42,7 @@ TEST_F(Settings, DefaultsAndGoodValues) {
     EXPECT_FALSE(d.fullscreen);
 }
 
-TEST_F(Settings, BadValuesEndTheProgramWithOneLine) {
+TEST_F(WindowSettings, BadValuesEndTheProgramWithOneLine) {
     struct Case {
         const char *name, *value;
     };
