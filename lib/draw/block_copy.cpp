@@ -42,7 +42,7 @@ class Side {
         return state.core.ems_window + physical_ * PAGE + (offset - page_ * PAGE);
     }
 
-    const uint8_t* direct() const { return direct_; }
+    uint8_t* direct() const { return direct_; } // null for a layer in expanded memory
 
   private:
     void show(int32_t offset) {
@@ -70,23 +70,32 @@ void copy_block(int16_t source, int x1, int y1, int x2, int y2, int16_t destinat
     rows = Span{std::max(rows.first, src_rows.first), std::min(rows.last, src_rows.last)};
     cols = Span{std::max(cols.first, src_cols.first), std::min(cols.last, src_cols.last)};
     if (rows.empty() || cols.empty()) return;
-    bool solid = state.draw.solid_mode != 0;
-    int32_t n = static_cast<int32_t>(cols.last - cols.first + 1);
-    // Two layer numbers that name the same memory (both the screen): pixel by pixel, in order.
-    bool same = from.direct() != nullptr && from.direct() == to.direct();
-    for (int64_t r = rows.first; r <= rows.last; ++r) {
-        int32_t so = static_cast<int32_t>(LAYER_WIDTH * (y1 + r) + x1 + cols.first);
-        int32_t d = static_cast<int32_t>(LAYER_WIDTH * (y + r) + x + cols.first);
-        const uint8_t* s = from.at(so, n);
-        uint8_t* t = to.at(d, n);
-        if (same) {
-            for (int32_t i = 0; i < n; ++i)
-                if (s[i] != 0 || solid) t[i] = s[i];
-        } else if (solid) {
-            std::memcpy(t, s, static_cast<size_t>(n));
-        } else {
-            copy_nonzero(t, s, static_cast<size_t>(n));
+    size_t n = static_cast<size_t>(cols.last - cols.first + 1);
+    int32_t from_at = static_cast<int32_t>(LAYER_WIDTH * (y1 + rows.first) + x1 + cols.first);
+    int32_t to_at = static_cast<int32_t>(LAYER_WIDTH * (y + rows.first) + x + cols.first);
+    int rows_left = static_cast<int>(rows.last - rows.first + 1);
+    auto each_row = [&](auto copy_row) {
+        if (from.direct() && to.direct()) {
+            const uint8_t* f = from.direct() + from_at;
+            uint8_t* t = to.direct() + to_at;
+            for (; rows_left > 0; --rows_left, f += LAYER_WIDTH, t += LAYER_WIDTH) copy_row(t, f);
+            return;
         }
+        for (; rows_left > 0; --rows_left, from_at += LAYER_WIDTH, to_at += LAYER_WIDTH)
+            copy_row(to.at(to_at, static_cast<int32_t>(n)),
+                     from.at(from_at, static_cast<int32_t>(n)));
+    };
+    bool solid = state.draw.solid_mode != 0;
+    // Two layer numbers that name the same memory (both the screen): pixel by pixel, in order.
+    if (from.direct() != nullptr && from.direct() == to.direct()) {
+        each_row([&](uint8_t* t, const uint8_t* f) {
+            for (size_t i = 0; i < n; ++i)
+                if (f[i] != 0 || solid) t[i] = f[i];
+        });
+    } else if (solid) {
+        each_row([&](uint8_t* t, const uint8_t* f) { copy_bytes(t, f, n); });
+    } else {
+        each_row([&](uint8_t* t, const uint8_t* f) { copy_nonzero(t, f, n); });
     }
 }
 

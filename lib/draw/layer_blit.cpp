@@ -12,15 +12,16 @@ extern "C" {
 
 KORVEX_API void layer_copy_transparent(int16_t source, int16_t destination) {
     if (source == destination) return;
-    for_layer_pair(source, destination,
-                   [](const uint8_t* from, uint8_t* to, uint32_t n) { copy_nonzero(to, from, n); });
+    for_layer_pair(source, destination, [](const uint8_t* from, uint8_t* to, uint32_t n) {
+        copy_nonzero_long(to, from, n);
+    });
 }
 
 KORVEX_API void layer_copy_mask(int16_t source, int16_t destination, uint16_t colours) {
     if (source == destination) return;
     uint8_t on = static_cast<uint8_t>(colours), off = static_cast<uint8_t>(colours >> 8);
     for_layer_pair(source, destination, [=](const uint8_t* from, uint8_t* to, uint32_t n) {
-        mask_nonzero(to, from, n, on, off);
+        mask_nonzero_long(to, from, n, on, off);
     });
 }
 

@@ -2,9 +2,13 @@
 // block column i * xstep / 128 (xstep = 128 * width / new width, truncated), rows alike, so a
 // reduction may leave out the last rows and columns. Only the rows and columns inside the clip
 // box are visited; their source follows from the product, as the step-by-step sum would give.
-// 32-bit arithmetic, which the same 16-bit values keep and wide blocks need.
+// 32-bit arithmetic, which keeps the 16-bit values and which wide blocks need. A source row is
+// stretched once and drawn on each layer row that shows it.
+#include <cstring>
+
 #include "korvex/korvex.h"
 #include "lib/draw/clip.h"
+#include "lib/draw/row_ops.h"
 #include "lib/draw/sprite_block.h"
 
 using namespace korvex;
@@ -22,13 +26,21 @@ extern "C" KORVEX_API void sprite_put_scaled(int16_t layer, int16_t x, int16_t y
     Span rows = span_within(y, new_height, box.y1, box.y2);
     Span cols = span_within(x, new_width, box.x1, box.x2);
     if (cols.empty()) return;
+    uint8_t row[LAYER_WIDTH];
+    size_t n = static_cast<size_t>(cols.last - cols.first + 1);
+    int64_t shown = -1;
     for (int64_t j = rows.first; j <= rows.last; ++j) {
-        const uint8_t* from = b.pixels + ((j * ystep) >> 7) * b.width;
-        uint8_t* line = pixels + LAYER_WIDTH * (y + j) + x;
-        uint32_t u = static_cast<uint32_t>(cols.first) * xstep;
-        for (int64_t i = cols.first; i <= cols.last; ++i, u += xstep) {
-            uint8_t p = from[u >> 7];
-            if (p != 0 || solid) line[i] = p;
+        int64_t source_row = (j * ystep) >> 7;
+        if (source_row != shown) {
+            const uint8_t* from = b.pixels + source_row * b.width;
+            uint32_t u = static_cast<uint32_t>(cols.first) * xstep;
+            for (size_t i = 0; i < n; ++i, u += xstep) row[i] = from[u >> 7];
+            shown = source_row;
         }
+        uint8_t* to = pixels + LAYER_WIDTH * (y + j) + x + cols.first;
+        if (solid)
+            std::memcpy(to, row, n);
+        else
+            copy_nonzero(to, row, n);
     }
 }
