@@ -5,8 +5,9 @@
 // consecutive pages of the source (from the page of the rectangle's first pixel, at most page 2)
 // into the window's first half, two of the destination into its second half. A rectangle that
 // does not end within those 32 KB maps the pair of the row it reaches, so any rectangle is
-// copied whole. Afterwards ems_mapped_page is FFFFh: the next layer_map maps afresh. Source
-// pixels off the layer are left out like the destination pixels outside the clip box.
+// copied whole. Afterwards the pages mapped here are unmapped again (so that no page is ever shown
+// twice) and ems_mapped_page is FFFFh: the next layer_map maps afresh. Source pixels off the
+// layer are left out like the destination pixels outside the clip box.
 #include <algorithm>
 #include <cstring>
 
@@ -43,6 +44,12 @@ class Side {
     }
 
     uint8_t* direct() const { return direct_; } // null for a layer in expanded memory
+
+    ~Side() {
+        if (ems_) ems_unmap_pair(physical_);
+    }
+    Side(const Side&) = delete;
+    Side& operator=(const Side&) = delete;
 
   private:
     void show(int32_t offset) {

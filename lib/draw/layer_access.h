@@ -21,17 +21,33 @@ inline bool is_ems_layer(int16_t layer) {
 }
 
 // Physical pages `physical` and `physical` + 1 show pages `page` and `page` + 1 of the layer.
+// A physical page that shows one of the two elsewhere is unmapped first: a page shown twice stays
+// coherent on a real driver, but not in the copying form of the window (platform/ems.h).
 inline void ems_map_pair(uint8_t physical, int16_t layer, uint16_t page) {
     auto& ems = platform::machine().ems;
+    uint16_t handle = state.core.ems_handle;
     uint16_t first = static_cast<uint16_t>(4 * (layer - 1) + page);
-    ems.map(physical, first, state.core.ems_handle);
-    ems.map(static_cast<uint8_t>(physical + 1), static_cast<uint16_t>(first + 1),
-            state.core.ems_handle);
+    for (uint8_t q = 0; q < 4; ++q) {
+        uint16_t shown_handle, shown;
+        ems.mapping(q, &shown_handle, &shown);
+        if (shown_handle != handle || (shown != first && shown != first + 1)) continue;
+        if (shown - first != q - physical) ems.map(q, 0xFFFF, handle); // not where it goes
+    }
+    ems.map(physical, first, handle);
+    ems.map(static_cast<uint8_t>(physical + 1), static_cast<uint16_t>(first + 1), handle);
+}
+
+// The two physical pages show nothing, so that no later mapping can show a page twice.
+inline void ems_unmap_pair(uint8_t physical) {
+    auto& ems = platform::machine().ems;
+    ems.map(physical, 0xFFFF, state.core.ems_handle);
+    ems.map(static_cast<uint8_t>(physical + 1), 0xFFFF, state.core.ems_handle);
 }
 
 // Runs work(source bytes, destination bytes, count) over the 64,000 bytes of two different
 // layers: in two halves through the split window when both live in expanded memory, else at
-// once through layer_map. Afterwards the window shows what ems_mapped_page records.
+// once through layer_map. Afterwards the window shows what ems_mapped_page records (nothing, when
+// it records nothing).
 template <class Work> void for_layer_pair(int16_t source, int16_t destination, Work work) {
     if (is_ems_layer(source) && is_ems_layer(destination)) {
         uint8_t* window = state.core.ems_window;
@@ -41,7 +57,12 @@ template <class Work> void for_layer_pair(int16_t source, int16_t destination, W
         ems_map_pair(0, source, 2);
         ems_map_pair(2, destination, 2);
         work(window, window + HALF_WINDOW, LAYER_BYTES - HALF_WINDOW);
-        if (state.core.ems_mapped_page != 0xFFFF) ems_window_map(state.core.ems_mapped_page);
+        if (state.core.ems_mapped_page != 0xFFFF) {
+            ems_window_map(state.core.ems_mapped_page);
+        } else {
+            ems_unmap_pair(0);
+            ems_unmap_pair(2);
+        }
         return;
     }
     const uint8_t* from = layer_map(source);

@@ -78,20 +78,26 @@ bool has_avx2() {
 }
 #endif
 
+bool portable_only = false;
+
 } // namespace
 
 void copy_nonzero_long(uint8_t* d, const uint8_t* s, size_t n) {
 #ifdef KORVEX_DRAW_AVX2
-    if (has_avx2()) return copy_nonzero_32(d, s, n);
+    if (!portable_only && has_avx2()) return copy_nonzero_32(d, s, n);
 #endif
     copy_nonzero_16(d, s, n);
 }
 
 void mask_nonzero_long(uint8_t* d, const uint8_t* s, size_t n, uint8_t on, uint8_t off) {
 #ifdef KORVEX_DRAW_AVX2
-    if (has_avx2()) return mask_nonzero_32(d, s, n, on, off);
+    if (!portable_only && has_avx2()) return mask_nonzero_32(d, s, n, on, off);
 #endif
     mask_nonzero_16(d, s, n, on, off);
+}
+
+void long_rows_portable(bool portable) {
+    portable_only = portable;
 }
 
 } // namespace korvex::draw

@@ -59,5 +59,8 @@ inline void copy_bytes(uint8_t* d, const uint8_t* s, size_t n) {
 // s[i] is not 0, off where it is 0.
 void copy_nonzero_long(uint8_t* d, const uint8_t* s, size_t n);
 void mask_nonzero_long(uint8_t* d, const uint8_t* s, size_t n, uint8_t on, uint8_t off);
+// Whether those take the widest steps the processor offers (the default) or the portable ones:
+// lets the tests compare both forms on any machine.
+void long_rows_portable(bool portable);
 
 } // namespace korvex::draw

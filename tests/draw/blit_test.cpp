@@ -1,25 +1,38 @@
 // Whole-layer transparent and mask copies, block_copy, and scrolling, on every kind of layer.
 #include "draw_support.h"
 #include "plain_walk.h"
+#include "platform/ems.h"
 #include "support/fixture.h"
 
 namespace korvex::test {
 namespace {
 
-// Layers of each kind once the library is open: screen, expanded memory, base memory.
-class Blits : public Korvex {
+// Layers of each kind once the library is open: screen, expanded memory (the last one too) and
+// base memory; with the expanded-memory window as aliased pages and as copies.
+class Blits : public ::testing::TestWithParam<platform::Ems::WindowKind> {
   protected:
     void SetUp() override {
-        Korvex::SetUp();
+        platform::MachineConfig config;
+        config.ems_window = GetParam();
+        fresh_machine(config);
         ASSERT_EQ(lib_init(3, 0, 0), 0);
         ASSERT_NE(base_layer_alloc(0), nullptr);
         ASSERT_NE(base_layer_alloc(1), nullptr);
     }
     void TearDown() override { lib_close(); }
-    static constexpr int16_t kinds[] = {0, 1, 2, LAYER_BASE(0), LAYER_BASE(1)};
+    static constexpr int16_t kinds[] = {0, 1, 2, 3, LAYER_BASE(0), LAYER_BASE(1)};
+    static constexpr int KINDS = 6;
 };
 
-TEST_F(Blits, TransparentAndMaskCopiesBetweenEveryPairOfLayers) {
+INSTANTIATE_TEST_SUITE_P(Window, Blits,
+                         ::testing::Values(platform::Ems::WindowKind::alias,
+                                           platform::Ems::WindowKind::copy),
+                         [](const auto& info) {
+                             return info.param == platform::Ems::WindowKind::alias ? "aliased"
+                                                                                   : "copied";
+                         });
+
+TEST_P(Blits, TransparentAndMaskCopiesBetweenEveryPairOfLayers) {
     Random rnd(41);
     for (int16_t from : kinds)
         for (int16_t to : kinds) {
@@ -44,7 +57,7 @@ TEST_F(Blits, TransparentAndMaskCopiesBetweenEveryPairOfLayers) {
         }
 }
 
-TEST_F(Blits, WholeLayerCopiesKeepTheWindowRecordTrue) {
+TEST_P(Blits, WholeLayerCopiesKeepTheWindowRecordTrue) {
     Picture one = Random(42).picture();
     layer_write(1, one);
     uint8_t* window = layer_map(3);
@@ -60,7 +73,7 @@ TEST_F(Blits, WholeLayerCopiesKeepTheWindowRecordTrue) {
     EXPECT_EQ(std::count(page3 + (64000 - 3 * 16384), page3 + 16384, 0), 65536 - 64000);
 }
 
-TEST_F(Blits, CopiesOfALayerOntoItselfChangeNothing) {
+TEST_P(Blits, CopiesOfALayerOntoItselfChangeNothing) {
     Picture p = Random(43).picture();
     for (int16_t l : kinds) {
         layer_write(l, p);
@@ -71,7 +84,7 @@ TEST_F(Blits, CopiesOfALayerOntoItselfChangeNothing) {
     }
 }
 
-TEST_F(Blits, BlockCopyClipsTheDestinationAndFollowsSolidMode) {
+TEST_P(Blits, BlockCopyClipsTheDestinationAndFollowsSolidMode) {
     Picture s(64000, 0);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 30; ++x)
@@ -91,27 +104,28 @@ TEST_F(Blits, BlockCopyClipsTheDestinationAndFollowsSolidMode) {
     }
 }
 
-// The two-page mapping: source pages from the rectangle's first pixel into the first half,
-// destination pages into the second half, then the record cleared.
-TEST_F(Blits, BlockCopyMapsTwoPagesOfEachLayer) {
+// The two-page mapping: source pages from the page of the rectangle's first pixel (at most page
+// 2), destination pages likewise (page 0 above the layer's start); a rectangle that fits maps two
+// pages a side and unmaps them afterwards, one that does not maps the pair it reaches as well.
+TEST_P(Blits, BlockCopyMapsTwoPagesOfEachLayer) {
     struct Case {
-        int x1, y1, x, y, source_page, destination_page;
-    } cases[] = {{0, 0, 0, 0, 0, 0},
-                 {0, 60, -5, -5, 1, 0},
-                 {10, 110, 0, 150, 2, 2},
-                 {0, 190, 0, 199, 2, 2},
-                 {0, 52, 300, 103, 1, 2}};
+        int x1, y1, rows, x, y;
+        uint32_t maps;
+    } cases[] = {
+        {0, 0, 6, 0, 0, 8},      {0, 110, 6, -5, -5, 8}, // source from page 2
+        {10, 110, 6, 0, 150, 8}, {0, 190, 6, 0, 199, 8}, // never beyond page 2
+        {0, 52, 6, 300, 103, 8}, {0, 0, 120, 0, 0, 12},  // past the pairs first mapped
+        {0, 0, 200, 0, 0, 12},
+    };
     for (auto c : cases) {
-        layer_map(3);
+        layer_map(3); // the window shows neither layer
         headless_ems_calls_reset();
         block_copy(1, static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1),
-                   static_cast<int16_t>(c.x1 + 9), static_cast<int16_t>(c.y1 + 5), 2,
+                   static_cast<int16_t>(c.x1 + 9), static_cast<int16_t>(c.y1 + c.rows - 1), 2,
                    static_cast<int16_t>(c.x), static_cast<int16_t>(c.y));
-        EXPECT_EQ(headless_ems_calls(0x44), 4u);
-        EXPECT_EQ(headless_ems_mapping(0), 0 + c.source_page) << c.x1 << "," << c.y1;
-        EXPECT_EQ(headless_ems_mapping(1), 1 + c.source_page);
-        EXPECT_EQ(headless_ems_mapping(2), 4 + c.destination_page) << c.x << "," << c.y;
-        EXPECT_EQ(headless_ems_mapping(3), 5 + c.destination_page);
+        EXPECT_EQ(headless_ems_calls(0x44), c.maps)
+            << c.x1 << "," << c.y1 << " to " << c.x << "," << c.y;
+        for (uint8_t p = 0; p < 4; ++p) EXPECT_EQ(headless_ems_mapping(p), -1);
         EXPECT_EQ(state.core.ems_mapped_page, 0xFFFF);
     }
     layer_fill(3, 1); // the next layer_map maps afresh
@@ -121,12 +135,31 @@ TEST_F(Blits, BlockCopyMapsTwoPagesOfEachLayer) {
     EXPECT_EQ(state.core.ems_mapped_page, 0xFFFF) << "whatever the layers";
 }
 
+// Drawing through the window, then block_copy onto the same layer, then drawing again: nothing
+// is lost between the window and the pages, however the window is made.
+TEST_P(Blits, BlockCopyKeepsWhatWasDrawnThroughTheWindow) {
+    solid_mode_on();
+    layer_fill(0, 3);
+    for (int16_t onto : {1, 3}) {
+        layer_fill(onto, 0);
+        pixel_set(onto, 5, 5, 9);
+        block_copy(0, 0, 0, 3, 3, onto, 100, 10);
+        pixel_set(onto, 6, 6, 8);
+        block_copy(onto, 100, 10, 103, 13, 2, 0, 0);
+        Picture p = layer_read(onto);
+        EXPECT_EQ(p[320 * 5 + 5], 9);
+        EXPECT_EQ(p[320 * 6 + 6], 8);
+        EXPECT_EQ(p[320 * 10 + 100], 3);
+        EXPECT_EQ(layer_read(2)[0], 3);
+    }
+}
+
 // Rectangles of any size are copied whole, also between expanded-memory layers where they
 // reach beyond the two pages first mapped.
-TEST_F(Blits, BlockCopyMatchesThePlainWalkOnEveryLayerPair) {
+TEST_P(Blits, BlockCopyMatchesThePlainWalkOnEveryLayerPair) {
     Random rnd(44);
     for (int n = 0; n < 600; ++n) {
-        int16_t from = kinds[rnd.between(0, 4)], to = kinds[rnd.between(0, 4)];
+        int16_t from = kinds[rnd.between(0, KINDS - 1)], to = kinds[rnd.between(0, KINDS - 1)];
         if (from == to) continue;
         Picture s = rnd.picture(), d = rnd.picture();
         for (auto& b : s)
@@ -151,13 +184,13 @@ TEST_F(Blits, BlockCopyMatchesThePlainWalkOnEveryLayerPair) {
                    static_cast<int16_t>(x2), static_cast<int16_t>(y2), to, static_cast<int16_t>(x),
                    static_cast<int16_t>(y));
         ASSERT_EQ(layer_read(to), expected) << "case " << n << ": " << from << " onto " << to;
-        ASSERT_EQ(layer_read(from), s);
+        ASSERT_EQ(layer_read(from), s) << "case " << n << ": " << from << " onto " << to;
     }
 }
 
 // Two numbers for the same memory: an unallocated base slot and a number above the reserved
 // layers both name the screen, so the copy overlaps itself and goes pixel by pixel.
-TEST_F(Blits, BlockCopyBetweenTwoNamesOfTheScreenGoesInOrder) {
+TEST_P(Blits, BlockCopyBetweenTwoNamesOfTheScreenGoesInOrder) {
     Picture p(64000, 0);
     for (int x = 0; x < 8; ++x) p[x] = static_cast<uint8_t>(x + 1);
     layer_write(0, p);
@@ -167,7 +200,7 @@ TEST_F(Blits, BlockCopyBetweenTwoNamesOfTheScreenGoesInOrder) {
     EXPECT_EQ(std::vector<int>(got.begin(), got.begin() + 8), std::vector<int>(8, 1));
 }
 
-TEST_F(Blits, LayerScrollMovesTheWholeRun) {
+TEST_P(Blits, LayerScrollMovesTheWholeRun) {
     Picture p = Random(45).picture();
     struct Case {
         int dx, dy;
@@ -188,7 +221,7 @@ TEST_F(Blits, LayerScrollMovesTheWholeRun) {
     EXPECT_EQ(layer_read(1)[319], p[320]) << "the first pixel of a row becomes the last above";
 }
 
-TEST_F(Blits, RegionScrollMovesOneLineAndDoublesTheLast) {
+TEST_P(Blits, RegionScrollMovesOneLineAndDoublesTheLast) {
     struct Case {
         int direction;
         std::vector<int> row;    // (0, 0)-(3, 0) holding 1, 2, 3, 4
@@ -216,7 +249,7 @@ TEST_F(Blits, RegionScrollMovesOneLineAndDoublesTheLast) {
 }
 
 // Rectangles reaching past the layer scroll the part on the layer; reversed ones nothing.
-TEST_F(Blits, RegionScrollOffTheLayer) {
+TEST_P(Blits, RegionScrollOffTheLayer) {
     Picture p = Random(46).picture();
     for (int direction = 0; direction < 4; ++direction) {
         layer_write(0, p);
