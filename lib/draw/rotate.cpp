@@ -20,7 +20,7 @@ extern "C" KORVEX_API void sprite_put_rotated(int16_t layer, int16_t x, int16_t 
     int64_t S = COS_TABLE[(angle + 64) & 0xFF] * 100 / scale;
     int64_t U0 = 256LL * hw - hw * C + hh * S;
     int64_t V0 = 256LL * hh - hh * C - hw * S;
-    bool solid = state.draw.solid_mode != 0;
+    int transparent = state.draw.solid_mode == 0;
     Bounds box = clip_bounds();
     Span rows = span_within(y, h, box.y1, box.y2);
     Span cols = span_within(x, w, box.x1, box.x2);
@@ -34,7 +34,9 @@ extern "C" KORVEX_API void sprite_put_rotated(int16_t layer, int16_t x, int16_t 
             if (static_cast<uint64_t>(U) >= u_limit || static_cast<uint64_t>(V) >= v_limit)
                 continue;
             uint8_t p = b.pixels[(V >> 8) * w + (U >> 8)];
-            if (p != 0 || solid) line[i] = p;
+            // Arithmetic rather than a branch: colour 0 comes and goes without a pattern.
+            uint8_t keep = static_cast<uint8_t>(-static_cast<int>((p == 0) & transparent));
+            line[i] = static_cast<uint8_t>((p & ~keep) | (line[i] & keep));
         }
     }
 }

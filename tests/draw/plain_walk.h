@@ -36,12 +36,16 @@ inline void write(Picture& l, int x, int y, uint8_t c) {
 }
 
 // sprite_put and its variants: kind selects the source pixel and what is written.
-enum class Put { plain, flipped, silhouette, bitwise, pattern };
+// fast: every pixel, all 16 bits of the height, bounded by the layer instead of the clip box.
+enum class Put { plain, flipped, silhouette, bitwise, pattern, fast };
 
-inline void sprite_put(Picture& l, const Clip& k, bool solid, int x, int y,
+inline void sprite_put(Picture& l, const Clip& clip, bool solid, int x, int y,
                        const std::vector<uint8_t>& block, Put kind = Put::plain, int arg = 0) {
     View b = view(block);
-    int h = kind == Put::flipped ? b.h : (b.h & 0xFF);
+    int h = kind == Put::flipped || kind == Put::fast ? b.h : (b.h & 0xFF);
+    Clip layer_edges;
+    const Clip& k = kind == Put::fast ? layer_edges : clip;
+    if (kind == Put::fast) solid = true;
     for (int r = 0; r < h; ++r) {
         if (y + r < k.y1) continue;
         if (y + r > k.y2) break;

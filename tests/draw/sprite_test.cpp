@@ -234,7 +234,7 @@ TEST_F(Korvex, SpritePutsMatchThePlainWalk) {
                                         std::max(by1, by2));
         bool solid = rnd.chance(30);
         solid ? solid_mode_on() : solid_mode_off();
-        auto kind = static_cast<plain::Put>(rnd.between(0, 4));
+        auto kind = static_cast<plain::Put>(rnd.between(0, 5));
         int arg = rnd.between(0, 0x3FF);
         Picture before = rnd.picture(), expected = before;
         plain::sprite_put(expected, k, solid, x, y, b, kind, arg);
@@ -247,6 +247,7 @@ TEST_F(Korvex, SpritePutsMatchThePlainWalk) {
         case plain::Put::silhouette: sprite_put_silhouette(0, x16, y16, b.data(), a16); break;
         case plain::Put::bitwise: sprite_put_bitwise(0, x16, y16, b.data(), a16); break;
         case plain::Put::pattern: sprite_put_pattern(0, x16, y16, b.data(), a16); break;
+        case plain::Put::fast: sprite_put_fast(0, x16, y16, b.data()); break;
         }
         ASSERT_EQ(layer_read(0), expected) << "case " << n << " kind " << static_cast<int>(kind);
     }
