@@ -179,9 +179,9 @@ inline void ring_fill(Picture& l, const Clip& k, int x, int y, uint8_t colour, b
         tail = (tail + 1) % SIZE;
     };
     for (;;) {
-        auto [dx, dy] = ring[static_cast<size_t>(head)];
+        int dx = ring[static_cast<size_t>(head)].first, dy = ring[static_cast<size_t>(head)].second;
         waiting[static_cast<size_t>(head)] = false;
-        auto scan = [&, dx = dx, dy = dy](int k0, int step) {
+        auto scan = [&](int k0, int step) {
             for (int kx = k0;; kx += step) {
                 int px = x + kx, py = y + dy;
                 if (!is_target(px, py)) break;
