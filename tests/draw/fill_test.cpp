@@ -19,23 +19,32 @@ TEST_F(Korvex, FillOfAnEmptyLayerFillsEveryPixelFromAnySeed) {
     }
 }
 
-// The cases where a ring of 1,279 seeds loses most of the area.
+// Pictures on which a ring of 1,279 seeds overflows and loses most of the area: one pixel in
+// the middle, or four scattered ones.
 TEST_F(Korvex, FillAroundScatteredPixelsFillsTheWholeArea) {
-    layer_fill(0, 0);
-    pixel_set(0, 160, 100, 9);
-    area_fill(0, 319, 100, 5);
-    Picture p = layer_read(0);
-    EXPECT_EQ(count_of(p, 5), 63999);
-    EXPECT_EQ(p[320 * 100 + 160], 9);
+    struct Case {
+        std::vector<Point> others;
+        Point seed;
+        int ring_fills; // what the ring would have filled
+    } cases[] = {
+        {{{160, 100}}, {319, 100}, 1119},
+        {{{220, 54}, {151, 35}, {143, 2}, {93, 173}}, {259, 54}, 17697},
+    };
+    for (const auto& c : cases) {
+        Picture p(64000, 0);
+        for (auto [x, y] : c.others) p[320 * y + x] = 9;
+        Picture ring = p;
+        bool overflowed = false;
+        plain::ring_fill(ring, plain::Clip{}, c.seed.first, c.seed.second, 5, overflowed);
+        EXPECT_TRUE(overflowed);
+        EXPECT_EQ(count_of(ring, 5), c.ring_fills);
 
-    Random rnd(3);
-    layer_fill(0, 0);
-    for (int n = 0; n < 12; ++n)
-        pixel_set(0, static_cast<int16_t>(rnd.between(0, 319)),
-                  static_cast<int16_t>(rnd.between(0, 199)), 9);
-    int others = count_of(layer_read(0), 9);
-    area_fill(0, 0, 0, 5);
-    EXPECT_EQ(count_of(layer_read(0), 5), 64000 - others);
+        layer_write(0, p);
+        area_fill(0, static_cast<int16_t>(c.seed.first), static_cast<int16_t>(c.seed.second), 5);
+        Picture got = layer_read(0);
+        EXPECT_EQ(count_of(got, 5), 64000 - static_cast<int>(c.others.size()));
+        EXPECT_EQ(count_of(got, 9), static_cast<int>(c.others.size()));
+    }
 }
 
 TEST_F(Korvex, FillStopsAtOutlinesTheClipBoxAndDiagonalGaps) {
@@ -68,6 +77,8 @@ TEST_F(Korvex, FillWritesNothingForItsOwnColourOrASeedOutsideTheBox) {
     area_fill(0, 10, 10, static_cast<int16_t>(before[320 * 10 + 10] | 0x100));
     EXPECT_EQ(layer_read(0), before);
 
+    // A seed just right of the box has no area in it, although a scan to the left that starts
+    // one pixel left of the seed would enter the box there.
     layer_fill(0, 0);
     clip_box_set(10, 10, 100, 100);
     for (auto [x, y] : {Point{9, 50}, {101, 50}, {50, 9}, {50, 101}, {-1, 50}, {400, 400}}) {
