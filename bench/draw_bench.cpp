@@ -9,6 +9,7 @@
 #include "draw_fixtures.h"
 #include "korvex/korvex.h"
 #include "lib/core/state.h"
+#include "lib/draw/row_ops.h"
 #include "platform/machine.h"
 
 namespace {
@@ -86,6 +87,16 @@ void layer_copy_transparent_base(benchmark::State& s) {
     run(s, [] { layer_copy_transparent(BASE0, BASE1); });
 }
 BENCHMARK(layer_copy_transparent_base)->Name("draw/layer_copy_transparent/korvex");
+
+// The portable 16-byte form, as on processors without AVX2.
+void layer_copy_transparent_portable(benchmark::State& s) {
+    start();
+    put_picture(BASE0);
+    korvex::draw::long_rows_portable(true);
+    run(s, [] { layer_copy_transparent(BASE0, BASE1); });
+    korvex::draw::long_rows_portable(false);
+}
+BENCHMARK(layer_copy_transparent_portable)->Name("draw/layer_copy_transparent_portable/korvex");
 
 void layer_copy_transparent_ems(benchmark::State& s) {
     start();
