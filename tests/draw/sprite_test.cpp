@@ -168,7 +168,7 @@ TEST_F(Korvex, SilhouettesTakeTheColourWhereTheBlockIsNotZero) {
     }
 }
 
-TEST_F(Korvex, SpritePutFastDrawsEverythingIgnoringTheClipBoxButNotThePastLayer) {
+TEST_F(Korvex, SpritePutFastIgnoresTheClipBoxButStaysOnTheLayer) {
     auto b = make_block(4, 300, [](int c, int r) { return static_cast<uint8_t>((c + r) % 2); });
     layer_fill(0, 9);
     clip_box_set(100, 100, 101, 101);
