@@ -1,0 +1,103 @@
+// Whole-layer transparent copies and masks. The portable form takes 16 bytes a step; on x86-64
+// processors with AVX2 a second form, chosen once at the first call, takes 32 bytes a step,
+// which brings the transparent copy near the speed of a plain memory copy.
+#include "lib/draw/row_ops.h"
+
+namespace korvex::draw {
+
+namespace {
+
+// By reference: 32-byte vectors passed by value would need the AVX calling convention.
+template <class V> inline __attribute__((always_inline)) void load(V& v, const uint8_t* p) {
+    std::memcpy(&v, p, sizeof(V));
+}
+
+template <class V> inline __attribute__((always_inline)) void store(uint8_t* p, const V& v) {
+    std::memcpy(p, &v, sizeof(V));
+}
+
+template <class V, int UNROLL>
+inline __attribute__((always_inline)) void copy_nonzero_wide(uint8_t* d, const uint8_t* s,
+                                                             size_t n) {
+    constexpr size_t STEP = sizeof(V) * UNROLL;
+    size_t i = 0;
+    for (; i + STEP <= n; i += STEP)
+        for (int k = 0; k < UNROLL; ++k) {
+            size_t at = i + k * sizeof(V);
+            V vs, vd;
+            load(vs, s + at);
+            load(vd, d + at);
+            vd = (vd & (V)(vs == 0)) | vs;
+            store(d + at, vd);
+        }
+    copy_nonzero(d + i, s + i, n - i);
+}
+
+template <class V, int UNROLL>
+inline __attribute__((always_inline)) void mask_nonzero_wide(uint8_t* d, const uint8_t* s, size_t n,
+                                                             uint8_t on, uint8_t off) {
+    constexpr size_t STEP = sizeof(V) * UNROLL;
+    V von, voff;
+    std::memset(&von, on, sizeof(V));
+    std::memset(&voff, off, sizeof(V));
+    size_t i = 0;
+    for (; i + STEP <= n; i += STEP)
+        for (int k = 0; k < UNROLL; ++k) {
+            size_t at = i + k * sizeof(V);
+            V vs;
+            load(vs, s + at);
+            V zero = (V)(vs == 0);
+            V vd = (voff & zero) | (von & ~zero);
+            store(d + at, vd);
+        }
+    for (; i < n; ++i) d[i] = s[i] != 0 ? on : off;
+}
+
+void copy_nonzero_16(uint8_t* d, const uint8_t* s, size_t n) {
+    copy_nonzero_wide<Bytes16, 4>(d, s, n);
+}
+void mask_nonzero_16(uint8_t* d, const uint8_t* s, size_t n, uint8_t on, uint8_t off) {
+    mask_nonzero_wide<Bytes16, 4>(d, s, n, on, off);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KORVEX_DRAW_AVX2 1
+using Bytes32 = uint8_t __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) void copy_nonzero_32(uint8_t* d, const uint8_t* s, size_t n) {
+    copy_nonzero_wide<Bytes32, 2>(d, s, n);
+}
+__attribute__((target("avx2"))) void mask_nonzero_32(uint8_t* d, const uint8_t* s, size_t n,
+                                                     uint8_t on, uint8_t off) {
+    mask_nonzero_wide<Bytes32, 2>(d, s, n, on, off);
+}
+
+bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
+bool portable_only = false;
+
+} // namespace
+
+void copy_nonzero_long(uint8_t* d, const uint8_t* s, size_t n) {
+#ifdef KORVEX_DRAW_AVX2
+    if (!portable_only && has_avx2()) return copy_nonzero_32(d, s, n);
+#endif
+    copy_nonzero_16(d, s, n);
+}
+
+void mask_nonzero_long(uint8_t* d, const uint8_t* s, size_t n, uint8_t on, uint8_t off) {
+#ifdef KORVEX_DRAW_AVX2
+    if (!portable_only && has_avx2()) return mask_nonzero_32(d, s, n, on, off);
+#endif
+    mask_nonzero_16(d, s, n, on, off);
+}
+
+void long_rows_portable(bool portable) {
+    portable_only = portable;
+}
+
+} // namespace korvex::draw

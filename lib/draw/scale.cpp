@@ -1,0 +1,46 @@
+// Sprites stretched to any size, in fixed point with 7 fraction bits: destination column i shows
+// block column i * xstep / 128 (xstep = 128 * width / new width, truncated), rows alike, so a
+// reduction may leave out the last rows and columns. Only the rows and columns inside the clip
+// box are visited; their source follows from the product, as the step-by-step sum would give.
+// 32-bit arithmetic, which keeps the 16-bit values and which wide blocks need. A source row is
+// stretched once and drawn on each layer row that shows it.
+#include <cstring>
+
+#include "korvex/korvex.h"
+#include "lib/draw/clip.h"
+#include "lib/draw/row_ops.h"
+#include "lib/draw/sprite_block.h"
+
+using namespace korvex;
+using namespace korvex::draw;
+
+extern "C" KORVEX_API void sprite_put_scaled(int16_t layer, int16_t x, int16_t y, const void* block,
+                                             uint16_t new_width, uint16_t new_height) {
+    uint8_t* pixels = layer_map(layer);
+    Block b = block_read(block);
+    if (new_width == 0 || new_height == 0 || b.width == 0 || b.height == 0) return;
+    uint32_t xstep = 128u * static_cast<uint32_t>(b.width) / new_width;
+    uint32_t ystep = 128u * static_cast<uint32_t>(b.height) / new_height;
+    bool solid = state.draw.solid_mode != 0;
+    Bounds box = clip_bounds();
+    Span rows = span_within(y, new_height, box.y1, box.y2);
+    Span cols = span_within(x, new_width, box.x1, box.x2);
+    if (cols.empty()) return;
+    uint8_t row[LAYER_WIDTH];
+    size_t n = static_cast<size_t>(cols.last - cols.first + 1);
+    int64_t shown = -1;
+    for (int64_t j = rows.first; j <= rows.last; ++j) {
+        int64_t source_row = (j * ystep) >> 7;
+        if (source_row != shown) {
+            const uint8_t* from = b.pixels + source_row * b.width;
+            uint32_t u = static_cast<uint32_t>(cols.first) * xstep;
+            for (size_t i = 0; i < n; ++i, u += xstep) row[i] = from[u >> 7];
+            shown = source_row;
+        }
+        uint8_t* to = pixels + LAYER_WIDTH * (y + j) + x + cols.first;
+        if (solid)
+            std::memcpy(to, row, n);
+        else
+            copy_nonzero(to, row, n);
+    }
+}
