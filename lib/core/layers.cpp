@@ -72,7 +72,9 @@ KORVEX_API void layer_copy(int16_t source, int16_t destination) {
         std::memcpy(window + HALF, window, HALF);
         map_halves(source, destination, 2);
         std::memcpy(window + HALF, window, HALF);
-        ems_window_map(state.core.ems_mapped_page);
+        // Put back what the record says the window held; with nothing recorded the next
+        // layer_map maps afresh anyway.
+        if (state.core.ems_mapped_page != 0xFFFF) ems_window_map(state.core.ems_mapped_page);
         return;
     }
     const uint8_t* from = layer_map(source);
