@@ -1,0 +1,7 @@
+// The subcommands of the korvex tool, one file each.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+void add_convert_command(CLI::App& app);
+void add_info_command(CLI::App& app);
