@@ -31,6 +31,18 @@ class FileReader {
     ReadStatus seek(uint64_t position);
     ReadStatus skip(uint64_t n) { return seek(position() + n); }
     uint64_t position() const { return origin_ + pos_; }
+    // The bytes buffered at the read position, refilling first when none are: a decoder takes
+    // what it needs straight from them and then consumes that many.
+    ReadStatus buffered(const uint8_t*& bytes, uint32_t& count) {
+        if (pos_ == end_) {
+            ReadStatus s = refill();
+            if (s != ReadStatus::ok) return s;
+        }
+        bytes = buffer_ + pos_;
+        count = end_ - pos_;
+        return ReadStatus::ok;
+    }
+    void consume(uint32_t n) { pos_ += n; }
     // The file's length (seek to the end), leaving the read position where it was.
     ReadStatus size(uint64_t& length);
 

@@ -27,6 +27,12 @@ class FileWriter {
     void zeros(uint32_t n) {
         while (n-- > 0) byte(0);
     }
+    // Room for n bytes (n at most the buffer's size) to fill in place, then commit the count.
+    uint8_t* reserve(uint32_t n) {
+        if (n > capacity_ - used_) flush();
+        return buffer_ + used_;
+    }
+    void commit(uint32_t n) { used_ += n; }
     // Writes out what is collected; true when every write succeeded.
     bool finish();
 

@@ -10,20 +10,30 @@ namespace korvex::image {
 
 namespace {
 
+// One line of `length` values: the w pixels, then a 0 when w is odd.
 void line_code(FileWriter& out, const uint8_t* pixels, int w, int length) {
+    uint8_t* start = out.reserve(2 * static_cast<uint32_t>(length));
+    uint8_t* o = start;
     auto value_at = [&](int i) { return i < w ? pixels[i] : uint8_t{0}; };
     for (int i = 0; i < length;) {
         uint8_t v = value_at(i);
-        int n = 1;
-        while (n < 63 && i + n < length && value_at(i + n) == v) ++n;
-        if (n >= 2 || v >= 64) {
-            out.byte(static_cast<uint8_t>(192 + n));
-            out.byte(v);
-        } else {
-            out.byte(v);
+        if (i + 1 == length || value_at(i + 1) != v) {
+            // A single value: the count byte 193 only for 64 and up, chosen without a branch
+            // (detailed art mixes the two unpredictably).
+            unsigned big = (v + 192u) >> 8; // 1 for 64 and up
+            o[0] = 193;
+            o[big] = v;
+            o += 1 + big;
+            ++i;
+            continue;
         }
+        int n = 2;
+        while (n < 63 && i + n < length && value_at(i + n) == v) ++n;
+        *o++ = static_cast<uint8_t>(192 + n);
+        *o++ = v;
         i += n;
     }
+    out.commit(static_cast<uint32_t>(o - start));
 }
 
 } // namespace

@@ -171,3 +171,102 @@ TEST_F(PcxLoad, FileEndingEarlyKeepsWhatWasReadAndReportsAReadError) {
 }
 
 } // namespace korvex::test
+
+namespace korvex::test {
+
+namespace {
+
+// The decoding rule written plainly, one value at a time, for comparison with the loader.
+void reference_decode(const Bytes& coded, int w, int h, int line, int x, int y, uint8_t* layer) {
+    size_t at = 0;
+    int produced_line = 0, column = 0;
+    auto put = [&](uint8_t v) {
+        int lx = x + column, ly = y + produced_line;
+        if (column < w && lx >= 0 && lx < 320 && ly >= 0 && ly < 200) layer[ly * 320 + lx] = v;
+        if (++column == line) column = 0, ++produced_line;
+    };
+    while (produced_line < h && at < coded.size()) {
+        uint8_t b = coded[at++];
+        if (b < 192) {
+            put(b);
+            continue;
+        }
+        if (at == coded.size()) break;
+        uint8_t v = coded[at++];
+        for (int k = 0; k < b - 192 && produced_line < h; ++k) put(v);
+    }
+}
+
+} // namespace
+
+// Random coded streams of every kind of byte (counts of 0, runs across lines and past the
+// last one, a count byte split from its value by the loader's buffering) decode as the plain
+// rule says, wherever the picture is placed.
+TEST_F(PcxLoad, RandomStreamsDecodeAsThePlainRule) {
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    struct Shape {
+        int w, h;
+        uint16_t bytes_per_line;
+        int16_t x, y;
+    };
+    const Shape shapes[] = {{320, 200, 320, 0, 0},
+                            {301, 230, 302, 10, -7},
+                            {77, 40, 77, -30, 170},
+                            {640, 100, 640, -100, 50},
+                            {5, 2000, 5, 316, -1000}};
+    for (const Shape& shape : shapes) {
+        for (int trial = 0; trial < 4; ++trial) {
+            SCOPED_TRACE(testing::Message() << shape.w << " x " << shape.h << " trial " << trial);
+            int line = shape.bytes_per_line;
+            Bytes coded;
+            // About as many values as the picture needs, so that some streams end early.
+            long values = 0, wanted = static_cast<long>(line) * shape.h;
+            while (values < wanted + 50) {
+                uint32_t r = next();
+                if (r % 3 == 0) {
+                    coded.push_back(static_cast<uint8_t>(192 + r % 64));
+                    coded.push_back(static_cast<uint8_t>(r >> 8));
+                    values += r % 64;
+                } else {
+                    coded.push_back(static_cast<uint8_t>((r >> 8) % 192));
+                    ++values;
+                }
+            }
+            bool cut = trial == 3; // the file ends in the middle of the lines
+            if (cut) coded.resize(coded.size() / 2);
+            Bytes file = pcx_header(shape.w, shape.h, shape.bytes_per_line);
+            for (uint8_t b : coded) file.push_back(b);
+            if (!cut) pcx_palette(file, pattern(1, 1).palette);
+
+            std::vector<uint8_t> want(64000, LAYER_SENTINEL);
+            reference_decode(coded, shape.w, shape.h, line, shape.x, shape.y, want.data());
+            std::memset(layer, LAYER_SENTINEL, 64000);
+            int16_t result = load_bytes(file, shape.x, shape.y);
+            EXPECT_EQ(result, cut ? 2 : 0);
+            for (int i = 0; i < 64000; ++i) ASSERT_EQ(layer[i], want[i]) << "layer byte " << i;
+        }
+    }
+}
+
+TEST_F(PcxLoad, CountByteAtTheEndOfABufferLoad) {
+    // The loader reads the file 32,768 bytes at a time from its start: put a count byte last in
+    // the first load and its value first in the second.
+    Bytes file = pcx_header(320, 200, 320);
+    while (file.size() < 32767) file.push_back(static_cast<uint8_t>(file.size() % 64));
+    file.push_back(0xC5);
+    file.push_back(0x99);
+    size_t literals = 32767 - 128;
+    while (file.size() < 128 + 64000 - 5 + 2) file.push_back(0x11);
+    Picture p = pattern(1, 1);
+    pcx_palette(file, p.palette);
+    ASSERT_EQ(load_bytes(file), 0);
+    for (int i = 0; i < 64000; ++i) {
+        size_t at = static_cast<size_t>(i);
+        uint8_t want = at < literals ? file[128 + at] : at < literals + 5 ? 0x99 : 0x11;
+        ASSERT_EQ(layer[i], want) << i;
+    }
+    EXPECT_EQ(Bytes(palette, palette + 768), p.palette);
+}
+
+} // namespace korvex::test
