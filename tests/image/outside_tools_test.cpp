@@ -123,20 +123,21 @@ TEST_F(OutsideTools, PillowFilesLoadWithTheirIndicesAndPalette) {
     for (Size s : SIZES) {
         for (const char* extension : {".bmp", ".pcx"}) {
             SCOPED_TRACE(testing::Message() << extension << ", " << s.w << " x " << s.h);
-            Bytes spec;
-            put16(spec, 0, static_cast<uint16_t>(s.w));
-            put16(spec, 2, static_cast<uint16_t>(s.h));
-            put16(spec, 4, REAL_WORLD_COLOURS);
+            Bytes description;
+            put16(description, 0, static_cast<uint16_t>(s.w));
+            put16(description, 2, static_cast<uint16_t>(s.h));
+            put16(description, 4, REAL_WORLD_COLOURS);
             for (int i = 0; i < REAL_WORLD_COLOURS; ++i) {
                 auto c = real_world_colour(i);
-                spec.insert(spec.end(), c.begin(), c.end());
+                description.insert(description.end(), c.begin(), c.end());
             }
             for (int y = 0; y < s.h; ++y)
                 for (int x = 0; x < s.w; ++x)
-                    spec.push_back(static_cast<uint8_t>(real_world_index(x, y)));
+                    description.push_back(static_cast<uint8_t>(real_world_index(x, y)));
             std::string out = scratch.path(std::string("pillow") + extension);
             ASSERT_EQ(run(python_with_pillow() + " " + shell_quoted(pillow_script()) + " write " +
-                          shell_quoted(scratch.write("spec", spec)) + " " + shell_quoted(out)),
+                          shell_quoted(scratch.write("description", description)) + " " +
+                          shell_quoted(out)),
                       0);
             std::memset(palette, PALETTE_SENTINEL, 768);
             ASSERT_EQ(load(out), 0);

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Pillow's side of the image tests.
 
-  pillow_pictures.py write SPEC OUT   save the picture described in SPEC as OUT (BMP or PCX,
-                                      by OUT's extension, with Pillow's defaults)
-  pillow_pictures.py read IN DUMP     open IN with Pillow and describe it in DUMP
+  pillow_pictures.py write DESCRIPTION OUT   save the picture DESCRIPTION describes as OUT
+                                             (BMP or PCX by OUT's extension, Pillow's defaults)
+  pillow_pictures.py read IN DUMP            open IN with Pillow and describe it in DUMP
 
-SPEC and DUMP: width, height and palette entry count as 16-bit little-endian words, then the
-palette (red, green, blue, 0 to 255, per entry) and the width * height indices row by row from
+DESCRIPTION and DUMP: width, height and palette entry count as 16-bit little-endian words, then
+the palette (red, green, blue, 0 to 255, per entry) and the width * height indices row by row from
 the top. A picture Pillow does not open as a palette picture makes `read` exit with status 3.
 """
 import struct
@@ -15,8 +15,8 @@ import sys
 from PIL import Image
 
 
-def write(spec_path, out_path):
-    data = open(spec_path, "rb").read()
+def write(description_path, out_path):
+    data = open(description_path, "rb").read()
     width, height, entries = struct.unpack_from("<3H", data)
     palette = data[6 : 6 + 3 * entries]
     pixels = data[6 + 3 * entries :]
