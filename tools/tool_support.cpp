@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 #include "korvex/korvex.h"
 
@@ -34,6 +35,9 @@ std::optional<int16_t> format_for(const std::string& path) {
 }
 
 Loaded load(const std::string& path, int16_t x, int16_t y) {
+    // The system opens a folder like a file and only the first read fails; say what it is.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) fail(path + ": is a folder, not a picture");
     Loaded l;
     l.result = image_load(0, x, y, path.c_str(), l.palette, &l.width, &l.height);
     return l;

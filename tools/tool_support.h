@@ -25,7 +25,7 @@ struct Loaded {
     uint8_t palette[768] = {};
 };
 
-// image_load onto the screen layer (layer 0) at (x, y).
+// image_load onto the screen layer (layer 0) at (x, y); a folder fails the command at once.
 Loaded load(const std::string& path, int16_t x = 0, int16_t y = 0);
 
 } // namespace tool

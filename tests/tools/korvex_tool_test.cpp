@@ -190,6 +190,7 @@ TEST_F(KorvexTool, InfoSaysWhyAFileIsRefusedAndHowToFixIt) {
         {"p.png", {"a PNG picture"}},
         {"short.bmp", {"General file reading error"}},
         {"missing.bmp", {"Unable to open file"}},
+        {"", {"is a folder, not a picture"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
