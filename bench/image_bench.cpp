@@ -31,12 +31,15 @@ const std::string& scratch_dir() {
                                          : std::filesystem::temp_directory_path();
         auto d = base / ("korvex-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(d);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(scratch_dir(), ignored);
-        });
         return d.string();
     }();
+    // Registered once `dir` is complete, so that it runs while `dir` still exists.
+    static const bool removed_at_exit = (std::atexit([] {
+                                             std::error_code ignored;
+                                             std::filesystem::remove_all(scratch_dir(), ignored);
+                                         }),
+                                         true);
+    (void)removed_at_exit;
     return dir;
 }
 
@@ -112,11 +115,26 @@ void BM_image_save_memory_image(benchmark::State& s) {
     save(s, IMAGE_MEMORY);
 }
 
+// For comparison: only the file traffic of reading the PCX picture one byte per system call,
+// as file_byte_read does (what the loader's buffering replaces).
+void BM_pcx_file_read_byte_by_byte(benchmark::State& s) {
+    std::string path = bench::picture_path(".pcx");
+    bench::headless_start(0);
+    auto& dos = korvex::platform::machine().dos;
+    uint64_t size = std::filesystem::file_size(path);
+    for (auto _ : s) {
+        int32_t handle = dos.file_open(path.c_str());
+        for (uint64_t i = 0; i < size; ++i) file_byte_read(static_cast<uint16_t>(handle));
+        dos.file_close(static_cast<uint16_t>(handle));
+    }
+}
+
 BENCHMARK(BM_image_load_bmp);
 BENCHMARK(BM_image_load_pcx);
 BENCHMARK(BM_image_load_memory_image);
 BENCHMARK(BM_image_save_bmp);
 BENCHMARK(BM_image_save_pcx);
 BENCHMARK(BM_image_save_memory_image);
+BENCHMARK(BM_pcx_file_read_byte_by_byte);
 
 } // namespace

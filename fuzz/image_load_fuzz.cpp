@@ -26,6 +26,10 @@ const std::string output_path = scratch(".out");
 constexpr int16_t LAYER = LAYER_BASE(0), COPY = LAYER_BASE(1);
 
 void start() {
+    std::atexit([] {
+        std::remove(input_path.c_str());
+        std::remove(output_path.c_str());
+    });
     korvex::platform::MachineConfig config;
     config.platform = "headless";
     korvex::platform::machine_reset(config);
