@@ -1,0 +1,8 @@
+// The subcommands of the korvex tool, one file each.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+void add_convert_command(CLI::App& app);
+void add_info_command(CLI::App& app);
+void add_blend_command(CLI::App& app);

@@ -1,0 +1,21 @@
+// korvex: command-line tools for the Korvex library's files.
+//
+//   korvex convert IN OUT   picture files between BMP, PCX and the memory-image format
+//   korvex info FILE        what a picture file holds and whether the library reads it
+//   korvex blend ...        blender map files made from a picture's palette
+#include <cstdlib>
+
+#include "commands.h"
+
+int main(int argc, char** argv) {
+    // The tool draws nothing on screen: the library runs on the headless machine.
+    setenv("KORVEX_PLATFORM", "headless", 1);
+
+    CLI::App app{"Tools for the files of the Korvex game library.", "korvex"};
+    app.require_subcommand(1);
+    add_convert_command(app);
+    add_info_command(app);
+    add_blend_command(app);
+    CLI11_PARSE(app, argc, argv);
+    return 0;
+}

@@ -1,0 +1,128 @@
+#include "picture_header.h"
+
+#include <algorithm>
+
+namespace tool {
+
+namespace {
+
+uint32_t le16(const std::vector<uint8_t>& b, size_t at) {
+    return at + 2 <= b.size() ? static_cast<uint32_t>(b[at] | b[at + 1] << 8) : 0;
+}
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+    return le16(b, at) | le16(b, at + 2) << 16;
+}
+
+const char* const TO_8BIT_BMP = "convert IN -type Palette -compress none BMP3:OUT.bmp";
+const char* const TO_8BIT_PCX = "convert IN -type Palette PCX:OUT.pcx";
+
+HeaderFacts bmp(const std::vector<uint8_t>& b) {
+    HeaderFacts f;
+    if (b.size() < 54) {
+        f.format = "BMP";
+        f.refusal = "the header is cut short (" + std::to_string(b.size()) + " of 54 bytes)";
+        return f;
+    }
+    uint32_t info = le32(b, 14), bits = le16(b, 28), planes = le16(b, 26);
+    uint32_t compression = le32(b, 30);
+    auto height = static_cast<int32_t>(le32(b, 22));
+    f.format = "BMP, " + std::to_string(bits) + " bits per pixel, ";
+    static const char* const methods[] = {
+        "uncompressed", "compressed with RLE8", "compressed with RLE4", "bit fields", "JPEG",
+        "PNG"};
+    f.format +=
+        compression < 6 ? methods[compression] : "compression " + std::to_string(compression);
+    f.format += ", " + std::to_string(info) + "-byte info header, rows ";
+    f.format += height < 0 ? "top-down" : "bottom-up";
+    if (b[1] != 'M') {
+        f.refusal = "the second byte is not 'M'";
+    } else if (bits != 8) {
+        f.refusal = std::to_string(bits) +
+                    " bits per pixel: the library reads 256-colour (8-bit) pictures only; "
+                    "reduce it to 256 colours, e.g. " +
+                    TO_8BIT_BMP;
+    } else if (compression == 1 || compression == 2) {
+        f.refusal = std::string("BMP ") + methods[compression] +
+                    ": the library reads uncompressed BMP only; saving it uncompressed fixes "
+                    "this, e.g. " +
+                    TO_8BIT_BMP + " (Pillow writes uncompressed BMP by default)";
+    } else if (compression != 0) {
+        f.refusal = "compression " + std::to_string(compression) +
+                    ": the library reads uncompressed BMP only; save it uncompressed, e.g. " +
+                    TO_8BIT_BMP;
+    } else if (planes != 1) {
+        f.refusal = std::to_string(planes) + " planes: a BMP has exactly 1";
+    }
+    return f;
+}
+
+HeaderFacts pcx(const std::vector<uint8_t>& b) {
+    HeaderFacts f;
+    if (b.size() < 128) {
+        f.format = "PCX";
+        f.refusal = "the header is cut short (" + std::to_string(b.size()) + " of 128 bytes)";
+        return f;
+    }
+    uint32_t version = b[1], encoding = b[2], bits = b[3], planes = b[65];
+    f.format = "PCX version " + std::to_string(version) + ", " +
+               (encoding == 1 ? "run-length coded" : "encoding " + std::to_string(encoding)) +
+               ", " + std::to_string(bits) + " bits per pixel in " + std::to_string(planes) +
+               (planes == 1 ? " plane" : " planes") + ", " + std::to_string(le16(b, 66)) +
+               " bytes per line";
+    if (bits == 8 && planes == 3) {
+        f.refusal = "a 24-bit PCX (8 bits in 3 planes): the library reads 256-colour PCX only; "
+                    "reduce it to 256 colours, e.g. " +
+                    std::string(TO_8BIT_PCX);
+    } else if (bits != 8 || planes != 1) {
+        f.refusal = "the library reads 256-colour PCX (8 bits in 1 plane) only; e.g. " +
+                    std::string(TO_8BIT_PCX);
+    } else if (version != 5) {
+        f.refusal = "version " + std::to_string(version) + ": the library reads version 5 only";
+    } else if (encoding != 1) {
+        f.refusal = "the library reads run-length coded PCX only";
+    }
+    return f;
+}
+
+HeaderFacts memory_image(const std::vector<uint8_t>& b) {
+    HeaderFacts f;
+    if (b.size() < 7) {
+        f.format = "memory image";
+        f.refusal = "the header is cut short";
+        return f;
+    }
+    bool screen = le16(b, 1) == 0xA000;
+    f.format = screen ? "memory image, full-screen form" : "memory image, sprite form";
+    return f;
+}
+
+const char* other_kind(const std::vector<uint8_t>& b) {
+    auto starts = [&](std::initializer_list<uint8_t> magic) {
+        return b.size() >= magic.size() && std::equal(magic.begin(), magic.end(), b.begin());
+    };
+    if (starts({0x89, 'P', 'N', 'G'})) return "a PNG picture";
+    if (starts({'G', 'I', 'F', '8'})) return "a GIF picture";
+    if (starts({0xFF, 0xD8, 0xFF})) return "a JPEG picture";
+    return nullptr;
+}
+
+} // namespace
+
+HeaderFacts inspect_header(const std::vector<uint8_t>& head) {
+    if (head.empty()) return {"empty file", "the file is empty"};
+    switch (head[0]) {
+    case 0xFD: return memory_image(head);
+    case 'B': return bmp(head);
+    case 10: return pcx(head);
+    default: break;
+    }
+    HeaderFacts f;
+    const char* kind = other_kind(head);
+    f.format = kind ? kind : "unknown";
+    f.refusal = std::string(kind ? kind : "not a BMP, PCX or memory-image file") +
+                ": the library reads 8-bit BMP, 8-bit PCX and its memory-image format; e.g. " +
+                TO_8BIT_BMP;
+    return f;
+}
+
+} // namespace tool
