@@ -15,6 +15,7 @@ install_packages() {
 }
 
 # What every build needs.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libcli11-dev)
 # What the tests and tools need besides.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3 imagemagick
+    python3-pil)
