@@ -113,10 +113,8 @@ void script_deliver(const Script& script, uint32_t frame) {
             else
                 headless_key_release(it->code, it->extended);
             break;
-        case ScriptEvent::Kind::mouse_move:
-        case ScriptEvent::Kind::mouse_button:
-            // Pointer events take effect once the mouse service exists.
-            break;
+        case ScriptEvent::Kind::mouse_move: headless_mouse_move(it->x, it->y); break;
+        case ScriptEvent::Kind::mouse_button: headless_mouse_button(it->code, it->pressed); break;
         }
     }
 }

@@ -15,7 +15,10 @@ FarAddress InterruptController::handler_register(Handler handler) {
 }
 
 int InterruptController::raise(uint8_t number) {
-    FarAddress address = vectors_[number];
+    return call(vectors_[number]);
+}
+
+int InterruptController::call(FarAddress address) {
     uint32_t segment = address >> 16;
     if ((address & 0xFFFF) != 0 || segment < CODE_SEGMENT ||
         segment - CODE_SEGMENT >= handlers_.size())

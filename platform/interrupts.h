@@ -2,6 +2,8 @@
 //
 //   vector table   256 far addresses (segment << 16 | offset), get/set as DOS 35h/25h do
 //   handlers       code the platform can enter: a far address names a registered handler
+//   callbacks      a device given a far address (the mouse service's event callback) enters it
+//                  with call(), as raise() enters the code a vector names
 //   port 20h       end-of-interrupt command (20h); counted so tests can see handlers acknowledge
 //
 // A vector holds an address, not a function: the library saves and restores addresses exactly as
@@ -52,6 +54,8 @@ class InterruptController {
     // Enters the handler that the vector names; returns its answer, or -1 when the vector
     // names no code (an unset vector, which on a PC would crash; here nothing happens).
     int raise(uint8_t number);
+    // Enters the handler at a far address a device was given (a callback), as raise does.
+    int call(FarAddress address);
 
     // Port 20h.
     void port20_write(uint8_t value);

@@ -79,13 +79,21 @@ MachineConfig config_from_environment() {
         else
             bad_setting("KORVEX_EMS_WINDOW", v, "alias or copy");
     }
+    if (const char* v = std::getenv("KORVEX_MOUSE")) {
+        if (std::strcmp(v, "on") == 0)
+            config.mouse_present = true;
+        else if (std::strcmp(v, "off") == 0)
+            config.mouse_present = false;
+        else
+            bad_setting("KORVEX_MOUSE", v, "on or off");
+    }
     return config;
 }
 
 Machine::Machine(const MachineConfig& config)
     : backend_(make_backend(config.platform)), dos(interrupts, config.base_memory),
       ems(config.ems_present, config.ems_pages, config.ems_window), vga(*backend_),
-      keyboard(interrupts) {
+      keyboard(interrupts), mouse(interrupts, config.mouse_present) {
     vga.on_mode_change = [this](uint8_t mode) { backend_->mode_changed(mode); };
     backend_->attach(*this);
 }
@@ -93,16 +101,28 @@ Machine::Machine(const MachineConfig& config)
 Machine::~Machine() = default;
 
 uint64_t Machine::next_due() const {
-    return keyboard.next_due();
+    uint64_t k = keyboard.next_due(), m = mouse.next_due();
+    return k < m ? k : m;
 }
 
 bool Machine::input_pending() const {
-    return keyboard.pending();
+    return keyboard.pending() || mouse.pending();
 }
 
 void Machine::deliver() {
     backend_->pump();
-    keyboard.deliver_due(now());
+    mouse.deliver_report();
+    uint64_t t = now();
+    for (;;) {
+        uint64_t k = keyboard.next_due(), m = mouse.next_input_due();
+        if (k > t && m > t) break;
+        // Each device in turn up to the other's next input, so a key and a click keep their
+        // order.
+        if (k <= m)
+            keyboard.deliver_due(m < t ? m : t);
+        else
+            mouse.deliver_due(k - 1 < t ? k - 1 : t);
+    }
 }
 
 void Machine::idle(WaitFor what, uint64_t deadline_ns) {

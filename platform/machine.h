@@ -1,8 +1,8 @@
 // The PC the library runs on: one instance of every device model, the backend that connects
 // them to the outside world, and the service points at which interrupts are delivered.
 //
-// Interrupts are virtual. Devices queue what they will raise (keyboard bytes, later mouse
-// events, timer ticks, sound-card interrupts) with the moment it is due; the library's wait
+// Interrupts are virtual. Devices queue what they will raise (keyboard bytes, mouse
+// events, later timer ticks, sound-card interrupts) with the moment it is due; the library's wait
 // loops and its queries of interrupt-written fields are service points, where everything due
 // runs in order on the caller's thread. With nothing due a service point costs one load and a
 // compare: `service_due` is raised by whoever queues work (and, under SDL, by a 1 kHz ticker
@@ -19,6 +19,7 @@
 #include "platform/ems.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard_controller.h"
+#include "platform/mouse.h"
 #include "platform/vga.h"
 
 namespace korvex::platform {
@@ -29,10 +30,11 @@ struct MachineConfig {
     uint16_t ems_pages = 2048;
     uint32_t base_memory = 2 * 1024 * 1024;
     Ems::WindowKind ems_window = Ems::WindowKind::copy;
+    bool mouse_present = true;
 };
 
-// Reads KORVEX_PLATFORM, KORVEX_EMS, KORVEX_EMS_PAGES, KORVEX_BASE_MEMORY and
-// KORVEX_EMS_WINDOW. A bad value ends the program with one line on stderr and status 2.
+// Reads KORVEX_PLATFORM, KORVEX_EMS, KORVEX_EMS_PAGES, KORVEX_BASE_MEMORY, KORVEX_EMS_WINDOW
+// and KORVEX_MOUSE. A bad value ends the program with one line on stderr and status 2.
 MachineConfig config_from_environment();
 
 class Machine {
@@ -47,7 +49,8 @@ class Machine {
     uint64_t now() const { return backend_->now_ns(); }
     Backend& backend() { return *backend_; }
 
-    // The slow path of a service point: fetch outside input, then deliver what is due.
+    // The slow path of a service point: fetch outside input, then deliver what is due, the
+    // devices' inputs in time order (keyboard first at equal times).
     void deliver();
     // One pass of a wait loop (see Backend::idle), followed by delivery.
     void idle(WaitFor what, uint64_t deadline_ns);
@@ -62,6 +65,7 @@ class Machine {
     Ems ems;
     Vga vga;
     KeyboardController keyboard;
+    Mouse mouse;
     bool cpu_386 = true; // the processor check; there is no older processor to find
 };
 

@@ -3,8 +3,8 @@
  * They work in every backend (input can be queued under SDL too), but are made for the
  * headless one (KORVEX_PLATFORM=headless), whose clock is virtual: it moves only when the
  * program waits, so a test is instant and repeatable. Settings that the environment also gives
- * (KORVEX_EMS, KORVEX_EMS_PAGES, KORVEX_BASE_MEMORY) are starting values; a control changes
- * them at once.
+ * (KORVEX_EMS, KORVEX_EMS_PAGES, KORVEX_BASE_MEMORY, KORVEX_MOUSE) are starting values; a
+ * control changes them at once.
  */
 #ifndef KORVEX_HEADLESS_H
 #define KORVEX_HEADLESS_H
@@ -49,6 +49,41 @@ KORVEX_API uint32_t headless_key_pending(void);
 /* The BIOS keyboard flags byte (0040:0017). */
 KORVEX_API uint8_t headless_bios_flags(void);
 KORVEX_API void headless_bios_flags_set(uint8_t flags);
+
+/* ---- Mouse: the service counts x 0..639 (two per screen pixel) and y 0..199 ---- */
+/* Mouse driver present (non-zero, the default; KORVEX_MOUSE=on|off) or not, from its next call
+ * on: an absent driver answers the reset with 0, ignores every other call and loses input. */
+KORVEX_API void headless_mouse_set(int16_t present);
+/* The pointer moved to screen pixel (x, y): service position (2x, y). */
+KORVEX_API void headless_mouse_move(int16_t x, int16_t y);
+/* The pointer moved to (x, y) in the service's units. Both forms are clamped into the ranges
+ * when they are delivered. */
+KORVEX_API void headless_mouse_move_raw(int16_t x, int16_t y);
+/* A button (0 left, 1 right) pressed (non-zero) or released. */
+KORVEX_API void headless_mouse_button(int16_t button, int16_t pressed);
+/* Movements and button changes still waiting to be delivered. */
+KORVEX_API uint32_t headless_mouse_pending(void);
+
+/* What the mouse service holds now. */
+typedef struct HeadlessMouseState {
+    int16_t present;      /* -1 when the driver is there */
+    int16_t x, y;         /* the pointer, in the service's units */
+    uint16_t buttons;     /* bit 0 left, bit 1 right */
+    int16_t visible;      /* -1 while the service draws the pointer */
+    int16_t show_count;   /* 0 while shown; each hide lowers it, each show raises it */
+    int16_t x_min, x_max; /* ranges (function 7 and 8) */
+    int16_t y_min, y_max;
+    int16_t hot_x, hot_y;      /* hot spot as function 9 took it */
+    uint16_t ratio_x, ratio_y; /* counts per 8 positions (function 0Fh) */
+    uint16_t event_mask;       /* function 0Ch: 0 = no callback */
+    uint32_t callback;         /* its far address (segment << 16 | offset), 0 = none */
+    uint8_t masks[64];         /* screen (AND) mask words, then pointer (XOR) mask words */
+} HeadlessMouseState;
+KORVEX_API void headless_mouse_read(HeadlessMouseState* out);
+/* Service calls made since the last reset of the counts, by function number (0, 1, 2, 4, 7,
+ * 8, 9, 0x0C, 0x0F), whether a driver answered or not. */
+KORVEX_API uint32_t headless_mouse_calls(uint16_t function);
+KORVEX_API void headless_mouse_calls_reset(void);
 
 /* ---- Time ---- */
 KORVEX_API uint64_t headless_time_ns(void);

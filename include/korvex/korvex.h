@@ -109,6 +109,39 @@ KORVEX_API uint8_t key_read(void);
 
 /* ---- Mouse -------------------------------------------------------------------------------- */
 
+/* Positions are screen pixels: the service counts 640 columns in this mode, so x is doubled on
+ * the way to it and halved on the way back. lib_init finds the driver and registers mouse_event;
+ * the queries read what the last event stored (0 until the first). Without a driver the queries
+ * answer 0 and the other operations do nothing. */
+
+/* The default pointer, an arrow with its tip at the hot spot (0, 0): 16 words of screen (AND)
+ * mask, then 16 words of pointer (XOR) mask, one little-endian word per row, bit 15 leftmost. */
+KORVEX_API extern const uint8_t MOUSE_POINTER_DEFAULT[64];
+
+/* -1 when lib_init found a mouse driver. */
+KORVEX_API int16_t mouse_present(void);
+/* The pointer, 0..319 and 0..199. */
+KORVEX_API int16_t mouse_x(void);
+KORVEX_API int16_t mouse_y(void);
+/* -1 while the button is down. */
+KORVEX_API int16_t mouse_left(void);
+KORVEX_API int16_t mouse_right(void);
+/* Places the pointer; the queries answer the new place at once. */
+KORVEX_API void mouse_move(int16_t x, int16_t y);
+/* Show and hide are not counted: one hide undoes any number of shows. */
+KORVEX_API void mouse_show(void);
+KORVEX_API void mouse_hide(void);
+/* Keeps the pointer inside x1..x2, y1..y2. */
+KORVEX_API void mouse_range(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+/* The pointer's 64 bytes of masks (as MOUSE_POINTER_DEFAULT) and the pixel that points. */
+KORVEX_API void mouse_shape(int16_t hot_x, int16_t hot_y, const uint8_t masks[64]);
+/* Counts of movement per 8 pixels, horizontal and vertical (the defaults are 16, 16). */
+KORVEX_API void mouse_speed(int16_t horizontal, int16_t vertical);
+/* Back to the whole screen, the default pointer and speed. */
+KORVEX_API void mouse_reset(void);
+/* The event callback: the service's x (0..639), y and button bits. */
+KORVEX_API void mouse_event(int16_t x, int16_t y, int16_t buttons);
+
 /* ---- Joystick and timer ------------------------------------------------------------------- */
 
 /* ---- Text and fonts ----------------------------------------------------------------------- */

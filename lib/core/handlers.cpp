@@ -23,6 +23,13 @@ platform::InterruptController::Handler code_of(LibraryHandler which) {
     case LibraryHandler::critical_error:
         // Every device error fails the call that met it; nobody is asked.
         return [] { return platform::critical::fail; };
+    case LibraryHandler::mouse_event:
+        // The service passes the event in registers: CX x, DX y, BX buttons.
+        return [] {
+            const auto& r = platform::machine().mouse.callback_registers();
+            mouse_event(r.x, r.y, static_cast<int16_t>(r.buttons));
+            return 0;
+        };
     case LibraryHandler::count_: break;
     }
     return [] { return 0; };

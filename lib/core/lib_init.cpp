@@ -9,6 +9,7 @@
 #include "korvex/korvex.h"
 #include "lib/core/errors.h"
 #include "lib/core/state.h"
+#include "lib/input/mouse_service.h"
 #include "lib/text/font_builtin.h"
 #include "platform/machine.h"
 
@@ -80,7 +81,8 @@ KORVEX_API int16_t lib_init(int16_t layers, int16_t sound_slots, uint16_t user_k
         }
         core.ems_layer_count = layers > 0 ? static_cast<uint16_t>(layers) : 0;
     }
-    // The game port poll and the mouse reset join here with their subsystems.
+    // The game port poll joins here with its subsystem.
+    mouse_startup();
     core.initialized = 1;
     return 0;
 }
@@ -97,6 +99,7 @@ KORVEX_API void lib_close(void) {
         pc.keyboard.set_bios_flags(state.keyboard.saved_shift_state);
         state.keyboard.keyboard_installed = 0;
     }
+    mouse_shutdown();
     if (core.ems_page_count != 0) pc.ems.release(core.ems_handle);
     core.ems_layer_count = 0;
     for (int s = 0; s < 10; ++s) {

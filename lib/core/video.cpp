@@ -1,6 +1,7 @@
 // The 320x200x256 mode, text mode and the wait for the vertical retrace.
 #include "korvex/korvex.h"
 #include "lib/core/state.h"
+#include "lib/input/mouse_service.h"
 #include "platform/machine.h"
 
 using namespace korvex;
@@ -17,7 +18,7 @@ extern "C" {
 
 KORVEX_API void vga_init(void) {
     platform::machine().vga.set_mode(0x13);
-    // The mouse's ranges, pointer and ratio for this mode are set here once the mouse exists.
+    mouse_mode_setup();
     state.core.graphics_mode = 1;
 }
 

@@ -71,6 +71,62 @@ KORVEX_API void headless_bios_flags_set(uint8_t flags) {
     machine().keyboard.set_bios_flags(flags);
 }
 
+KORVEX_API void headless_mouse_set(int16_t present) {
+    machine().mouse.set_present(present != 0);
+}
+
+KORVEX_API void headless_mouse_move(int16_t x, int16_t y) {
+    // Doubled in 32 bits and kept in 16: a pixel far off the screen stays far off it.
+    int32_t raw = 2 * static_cast<int32_t>(x);
+    if (raw > INT16_MAX) raw = INT16_MAX;
+    if (raw < INT16_MIN) raw = INT16_MIN;
+    headless_mouse_move_raw(static_cast<int16_t>(raw), y);
+}
+
+KORVEX_API void headless_mouse_move_raw(int16_t x, int16_t y) {
+    machine().mouse.queue_position(x, y, machine().now());
+    platform::service_due.store(true);
+}
+
+KORVEX_API void headless_mouse_button(int16_t button, int16_t pressed) {
+    machine().mouse.queue_button(button, pressed != 0, machine().now());
+    platform::service_due.store(true);
+}
+
+KORVEX_API uint32_t headless_mouse_pending(void) {
+    return static_cast<uint32_t>(machine().mouse.pending_count());
+}
+
+KORVEX_API void headless_mouse_read(HeadlessMouseState* out) {
+    if (out == nullptr) return;
+    const platform::Mouse& m = machine().mouse;
+    out->present = m.present() ? -1 : 0;
+    out->x = m.x();
+    out->y = m.y();
+    out->buttons = m.buttons();
+    out->visible = m.pointer_visible() ? -1 : 0;
+    out->show_count = m.visibility_counter();
+    out->x_min = m.x_min();
+    out->x_max = m.x_max();
+    out->y_min = m.y_min();
+    out->y_max = m.y_max();
+    out->hot_x = m.hot_x();
+    out->hot_y = m.hot_y();
+    out->ratio_x = m.ratio_x();
+    out->ratio_y = m.ratio_y();
+    out->event_mask = m.event_mask();
+    out->callback = m.callback();
+    std::memcpy(out->masks, m.masks(), sizeof out->masks);
+}
+
+KORVEX_API uint32_t headless_mouse_calls(uint16_t function) {
+    return machine().mouse.calls(function);
+}
+
+KORVEX_API void headless_mouse_calls_reset(void) {
+    machine().mouse.calls_reset();
+}
+
 KORVEX_API uint64_t headless_time_ns(void) {
     return machine().now();
 }
