@@ -105,6 +105,105 @@ KORVEX_API uint8_t key_read(void);
 
 /* ---- Drawing: clip box, pixels, lines, shapes, sprites, rotation, blits, collision -------- */
 
+/* Drawing takes a layer number first and writes colours as their low byte. Clipped operations
+ * write only inside the clip box (and never outside the layer, wherever the box was set);
+ * unclipped ones write only the part of their figure that lies on the layer. Sprite blocks:
+ * a word width * 8, a word height, then width * height pixels row by row (sprite_size bytes).
+ * With solid mode off, colour 0 of a block is transparent. Nothing here reports an error. */
+
+#define FLIP_HORIZONTAL 1
+#define FLIP_VERTICAL 2
+#define PUT_AND 1
+#define PUT_OR 2
+#define PUT_XOR 3
+#define SCROLL_UP 0
+#define SCROLL_DOWN 1
+#define SCROLL_LEFT 2
+#define SCROLL_RIGHT 3
+
+/* The inclusive clip box from the two corners in either order; stored as given. */
+KORVEX_API void clip_box_set(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+KORVEX_API void pixel_set(int16_t layer, int16_t x, int16_t y, int16_t colour);
+/* The pixel's colour, 0 to 255, whatever the clip box; 0 off the layer. */
+KORVEX_API int16_t pixel_get(int16_t layer, int16_t x, int16_t y);
+/* Both ends included. */
+KORVEX_API void line_draw(int16_t layer, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                          int16_t colour);
+/* Colours first .. last in equal bands along the line (a falling ramp stops short of last). */
+KORVEX_API void line_draw_gradient(int16_t layer, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                                   int16_t first, int16_t last);
+/* Outline around (cx, cy); a negative radius draws nothing. */
+KORVEX_API void ellipse_draw(int16_t layer, int16_t cx, int16_t cy, int16_t rx, int16_t ry,
+                             int16_t colour);
+/* Rectangle outline and filled rectangle from two corners in either order; no clip box. */
+KORVEX_API void box_draw(int16_t layer, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                         int16_t colour);
+KORVEX_API void box_fill(int16_t layer, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                         int16_t colour);
+/* Fills the whole 4-connected area of the seed's colour inside the clip box. */
+KORVEX_API void area_fill(int16_t layer, int16_t x, int16_t y, int16_t colour);
+
+KORVEX_API void solid_mode_on(void);
+KORVEX_API void solid_mode_off(void);
+/* (x2 - x1 + 1) * (y2 - y1 + 1) + 4: the bytes sprite_get writes for the rectangle. */
+KORVEX_API uint16_t sprite_size(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+/* Cuts the rectangle (x1 <= x2, y1 <= y2, at most 320 x 200; pixels off the layer read as 0)
+ * into block; any other rectangle writes nothing. */
+KORVEX_API void sprite_get(int16_t layer, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                           void* block);
+/* Draws the block with its top-left pixel at (x, y); the first 255 rows at most. */
+KORVEX_API void sprite_put(int16_t layer, int16_t x, int16_t y, const void* block);
+/* Every pixel, colour 0 too, no clip box. */
+KORVEX_API void sprite_put_fast(int16_t layer, int16_t x, int16_t y, const void* block);
+/* mode: FLIP_HORIZONTAL, FLIP_VERTICAL or both. */
+KORVEX_API void sprite_put_flipped(int16_t layer, int16_t x, int16_t y, const void* block,
+                                   int16_t mode);
+/* colour wherever the block is not 0. */
+KORVEX_API void sprite_put_silhouette(int16_t layer, int16_t x, int16_t y, const void* block,
+                                      int16_t colour);
+/* mode: PUT_AND, PUT_OR, anything else exclusive or. */
+KORVEX_API void sprite_put_bitwise(int16_t layer, int16_t x, int16_t y, const void* block,
+                                   int16_t mode);
+/* Even rows draw the columns whose bit (column mod 8) of pattern is 1, odd rows the others. */
+KORVEX_API void sprite_put_pattern(int16_t layer, int16_t x, int16_t y, const void* block,
+                                   int16_t pattern);
+/* Draws source into destination at column x, row y, clipped to the destination block. */
+KORVEX_API void sprite_put_into(void* destination, int16_t x, int16_t y, const void* source);
+
+/* 256 * cos(2 pi k / 256), rounded: the sines and cosines of byte angles. */
+KORVEX_API extern const int16_t COS_TABLE[256];
+/* Byte angle (0 up, 64 right, 128 down, 192 left) from the first point to the second. */
+KORVEX_API int16_t angle_of(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+/* The block turned clockwise by angle (low byte) about its middle pixel and scaled by
+ * scale percent, inside its own rectangle at (x, y). Scale 0 draws nothing. */
+KORVEX_API void sprite_put_rotated(int16_t layer, int16_t x, int16_t y, const void* block,
+                                   int16_t angle, uint16_t scale);
+/* The block stretched to new_width x new_height at (x, y). A size of 0 draws nothing. */
+KORVEX_API void sprite_put_scaled(int16_t layer, int16_t x, int16_t y, const void* block,
+                                  uint16_t new_width, uint16_t new_height);
+
+/* Whole layers: non-zero source pixels onto the destination; or every destination pixel the
+ * low byte of colours where the source is not 0 and the high byte where it is. */
+KORVEX_API void layer_copy_transparent(int16_t source, int16_t destination);
+KORVEX_API void layer_copy_mask(int16_t source, int16_t destination, uint16_t colours);
+/* The source rectangle (x1 <= x2, y1 <= y2) drawn at (x, y) of the destination, clipped; colour
+ * 0 left out unless solid mode is on. Source pixels off the layer are left out too. */
+KORVEX_API void block_copy(int16_t source, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                           int16_t destination, int16_t x, int16_t y);
+/* The layer's 64,000 bytes moved by dy * 320 + dx as one run; vacated bytes keep their values. */
+KORVEX_API void layer_scroll(int16_t layer, int16_t dx, int16_t dy);
+/* The rectangle's contents moved one pixel in direction (SCROLL_UP for unknown values). */
+KORVEX_API void region_scroll(int16_t layer, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                              int16_t direction);
+
+/* 0: sprite_collide compares rectangles; anything else (low byte): pixels. */
+KORVEX_API void collision_mode_set(int16_t mode);
+/* -1 when the two blocks placed at (x1, y1) and (x2, y2) touch, 0 otherwise. */
+KORVEX_API int16_t sprite_collide(int16_t x1, int16_t y1, const void* block1, int16_t x2,
+                                  int16_t y2, const void* block2);
+/* The first non-zero layer pixel under a non-zero block pixel inside the clip box, or 0. */
+KORVEX_API int16_t sprite_collide_layer(int16_t layer, int16_t x, int16_t y, const void* block);
+
 /* ---- Palette ------------------------------------------------------------------------------ */
 
 /* ---- Mouse -------------------------------------------------------------------------------- */

@@ -1,0 +1,99 @@
+// A rectangle of one layer drawn on another, clipped on the destination, colour 0 left out
+// unless solid mode is on. Heights count in 8 bits.
+//
+// Both layers may live in expanded memory, so they are reached by mapping pages directly: two
+// consecutive pages of the source (from the page of the rectangle's first pixel, at most page 2)
+// into the window's first half, two of the destination into its second half. A rectangle that
+// does not end within those 32 KB maps the pair of the row it reaches, so any rectangle is
+// copied whole. Afterwards ems_mapped_page is FFFFh: the next layer_map maps afresh. Source
+// pixels off the layer are left out like the destination pixels outside the clip box.
+#include <algorithm>
+#include <cstring>
+
+#include "korvex/korvex.h"
+#include "lib/draw/clip.h"
+#include "lib/draw/layer_access.h"
+#include "lib/draw/row_ops.h"
+
+using namespace korvex;
+using namespace korvex::draw;
+
+namespace {
+
+constexpr int32_t PAGE = static_cast<int32_t>(platform::EMS_PAGE_SIZE);
+
+// Where one layer's bytes are found: directly, or through a half of the window.
+class Side {
+  public:
+    Side(int16_t layer, uint8_t physical, int32_t first_pixel)
+        : layer_(layer), physical_(physical), ems_(is_ems_layer(layer)) {
+        if (!ems_) {
+            direct_ = layer_map(layer);
+            return;
+        }
+        show(std::max(first_pixel, 0));
+    }
+
+    // The address of bytes [offset, offset + n) of the layer.
+    uint8_t* at(int32_t offset, int32_t n) {
+        if (!ems_) return direct_ + offset;
+        int32_t start = page_ * PAGE;
+        if (offset < start || offset + n > start + 2 * PAGE) show(offset);
+        return state.core.ems_window + physical_ * PAGE + (offset - page_ * PAGE);
+    }
+
+    const uint8_t* direct() const { return direct_; }
+
+  private:
+    void show(int32_t offset) {
+        page_ = std::min(offset / PAGE, 2);
+        ems_map_pair(physical_, layer_, static_cast<uint16_t>(page_));
+    }
+
+    int16_t layer_;
+    uint8_t physical_;
+    bool ems_;
+    int32_t page_ = 0;
+    uint8_t* direct_ = nullptr;
+};
+
+void copy_block(int16_t source, int x1, int y1, int x2, int y2, int16_t destination, int x, int y) {
+    if (x2 < x1 || y2 < y1) return;
+    int w = x2 - x1 + 1, h = (y2 - y1 + 1) & 0xFF;
+    Side from(source, 0, LAYER_WIDTH * y1 + x1);
+    Side to(destination, 2, LAYER_WIDTH * y + x);
+    Bounds box = clip_bounds();
+    Span rows = span_within(y, h, box.y1, box.y2);
+    Span src_rows = span_within(y1, h, 0, LAYER_HEIGHT - 1);
+    Span cols = span_within(x, w, box.x1, box.x2);
+    Span src_cols = span_within(x1, w, 0, LAYER_WIDTH - 1);
+    rows = Span{std::max(rows.first, src_rows.first), std::min(rows.last, src_rows.last)};
+    cols = Span{std::max(cols.first, src_cols.first), std::min(cols.last, src_cols.last)};
+    if (rows.empty() || cols.empty()) return;
+    bool solid = state.draw.solid_mode != 0;
+    int32_t n = static_cast<int32_t>(cols.last - cols.first + 1);
+    // Two layer numbers that name the same memory (both the screen): pixel by pixel, in order.
+    bool same = from.direct() != nullptr && from.direct() == to.direct();
+    for (int64_t r = rows.first; r <= rows.last; ++r) {
+        int32_t so = static_cast<int32_t>(LAYER_WIDTH * (y1 + r) + x1 + cols.first);
+        int32_t d = static_cast<int32_t>(LAYER_WIDTH * (y + r) + x + cols.first);
+        const uint8_t* s = from.at(so, n);
+        uint8_t* t = to.at(d, n);
+        if (same) {
+            for (int32_t i = 0; i < n; ++i)
+                if (s[i] != 0 || solid) t[i] = s[i];
+        } else if (solid) {
+            std::memcpy(t, s, static_cast<size_t>(n));
+        } else {
+            copy_nonzero(t, s, static_cast<size_t>(n));
+        }
+    }
+}
+
+} // namespace
+
+extern "C" KORVEX_API void block_copy(int16_t source, int16_t x1, int16_t y1, int16_t x2,
+                                      int16_t y2, int16_t destination, int16_t x, int16_t y) {
+    if (source != destination) copy_block(source, x1, y1, x2, y2, destination, x, y);
+    state.core.ems_mapped_page = 0xFFFF;
+}

@@ -1,0 +1,52 @@
+// How drawing reaches layers that layer_map cannot show together: two expanded-memory layers at
+// once for the whole-layer operations (the window split in halves, then the recorded pages put
+// back), and the direct page mapping of block_copy (which leaves the record cleared).
+#pragma once
+
+#include <cstdint>
+
+#include "korvex/korvex.h"
+#include "lib/core/state.h"
+#include "platform/ems.h"
+#include "platform/machine.h"
+
+namespace korvex::draw {
+
+constexpr uint32_t LAYER_BYTES = 64000;
+constexpr uint32_t HALF_WINDOW = platform::EMS_WINDOW_SIZE / 2;
+
+// The same test layer_map makes: only reserved expanded-memory layers use the window.
+inline bool is_ems_layer(int16_t layer) {
+    return layer > 0 && static_cast<uint16_t>(layer) <= state.core.ems_layer_count;
+}
+
+// Physical pages `physical` and `physical` + 1 show pages `page` and `page` + 1 of the layer.
+inline void ems_map_pair(uint8_t physical, int16_t layer, uint16_t page) {
+    auto& ems = platform::machine().ems;
+    uint16_t first = static_cast<uint16_t>(4 * (layer - 1) + page);
+    ems.map(physical, first, state.core.ems_handle);
+    ems.map(static_cast<uint8_t>(physical + 1), static_cast<uint16_t>(first + 1),
+            state.core.ems_handle);
+}
+
+// Runs work(source bytes, destination bytes, count) over the 64,000 bytes of two different
+// layers: in two halves through the split window when both live in expanded memory, else at
+// once through layer_map. Afterwards the window shows what ems_mapped_page records.
+template <class Work> void for_layer_pair(int16_t source, int16_t destination, Work work) {
+    if (is_ems_layer(source) && is_ems_layer(destination)) {
+        uint8_t* window = state.core.ems_window;
+        ems_map_pair(0, source, 0);
+        ems_map_pair(2, destination, 0);
+        work(window, window + HALF_WINDOW, HALF_WINDOW);
+        ems_map_pair(0, source, 2);
+        ems_map_pair(2, destination, 2);
+        work(window, window + HALF_WINDOW, LAYER_BYTES - HALF_WINDOW);
+        if (state.core.ems_mapped_page != 0xFFFF) ems_window_map(state.core.ems_mapped_page);
+        return;
+    }
+    const uint8_t* from = layer_map(source);
+    uint8_t* to = layer_map(destination);
+    work(from, to, LAYER_BYTES);
+}
+
+} // namespace korvex::draw

@@ -1,0 +1,34 @@
+// Sprites stretched to any size, in fixed point with 7 fraction bits: destination column i shows
+// block column i * xstep / 128 (xstep = 128 * width / new width, truncated), rows alike, so a
+// reduction may leave out the last rows and columns. Only the rows and columns inside the clip
+// box are visited; their source follows from the product, as the step-by-step sum would give.
+// 32-bit arithmetic, which the same 16-bit values keep and wide blocks need.
+#include "korvex/korvex.h"
+#include "lib/draw/clip.h"
+#include "lib/draw/sprite_block.h"
+
+using namespace korvex;
+using namespace korvex::draw;
+
+extern "C" KORVEX_API void sprite_put_scaled(int16_t layer, int16_t x, int16_t y, const void* block,
+                                             uint16_t new_width, uint16_t new_height) {
+    uint8_t* pixels = layer_map(layer);
+    Block b = block_read(block);
+    if (new_width == 0 || new_height == 0 || b.width == 0 || b.height == 0) return;
+    uint32_t xstep = 128u * static_cast<uint32_t>(b.width) / new_width;
+    uint32_t ystep = 128u * static_cast<uint32_t>(b.height) / new_height;
+    bool solid = state.draw.solid_mode != 0;
+    Bounds box = clip_bounds();
+    Span rows = span_within(y, new_height, box.y1, box.y2);
+    Span cols = span_within(x, new_width, box.x1, box.x2);
+    if (cols.empty()) return;
+    for (int64_t j = rows.first; j <= rows.last; ++j) {
+        const uint8_t* from = b.pixels + ((j * ystep) >> 7) * b.width;
+        uint8_t* line = pixels + LAYER_WIDTH * (y + j) + x;
+        uint32_t u = static_cast<uint32_t>(cols.first) * xstep;
+        for (int64_t i = cols.first; i <= cols.last; ++i, u += xstep) {
+            uint8_t p = from[u >> 7];
+            if (p != 0 || solid) line[i] = p;
+        }
+    }
+}

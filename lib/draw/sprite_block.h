@@ -1,0 +1,34 @@
+// The sprite block format: a little-endian word width x 8 (its low three bits carry nothing),
+// a word height, then width x height pixels row after row with no gap. Readers here never
+// trust more than the header: a block is taken to be as large as its header says.
+#pragma once
+
+#include <cstdint>
+
+namespace korvex::draw {
+
+struct Block {
+    int width;  // 0 to 8191
+    int height; // 0 to 65535; operations that count rows in 8 bits take height & 0xFF
+    const uint8_t* pixels;
+};
+
+inline uint16_t block_word(const uint8_t* at) {
+    return static_cast<uint16_t>(at[0] | (at[1] << 8));
+}
+
+inline Block block_read(const void* block) {
+    const auto* b = static_cast<const uint8_t*>(block);
+    return Block{block_word(b) >> 3, block_word(b + 2), b + 4};
+}
+
+inline void block_header_write(void* block, int width, int height) {
+    auto* b = static_cast<uint8_t*>(block);
+    uint16_t w8 = static_cast<uint16_t>(width << 3);
+    b[0] = static_cast<uint8_t>(w8);
+    b[1] = static_cast<uint8_t>(w8 >> 8);
+    b[2] = static_cast<uint8_t>(height);
+    b[3] = static_cast<uint8_t>(height >> 8);
+}
+
+} // namespace korvex::draw

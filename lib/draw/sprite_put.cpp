@@ -1,0 +1,55 @@
+// Solid mode and the plain sprite puts. sprite_put visits the block row by row and writes the
+// pixels that pass the clip test, leaving colour 0 out unless solid mode is on. The test is a
+// rectangle, so the rows and columns that pass are computed once and only they are visited:
+// the same pixels as testing each one. Heights count in 8 bits; sprite_put_fast, which ignores
+// the clip box but never leaves the layer, takes all 16 bits.
+#include <cstring>
+
+#include "korvex/korvex.h"
+#include "lib/draw/clip.h"
+#include "lib/draw/row_ops.h"
+#include "lib/draw/sprite_block.h"
+
+using namespace korvex;
+using namespace korvex::draw;
+
+namespace {
+
+void put_rows(uint8_t* pixels, int x, int y, const Block& b, int h, const Bounds& box, bool solid) {
+    Span rows = span_within(y, h, box.y1, box.y2);
+    Span cols = span_within(x, b.width, box.x1, box.x2);
+    if (rows.empty() || cols.empty()) return;
+    size_t n = static_cast<size_t>(cols.last - cols.first + 1);
+    for (int64_t r = rows.first; r <= rows.last; ++r) {
+        const uint8_t* from = b.pixels + r * b.width + cols.first;
+        uint8_t* to = pixels + LAYER_WIDTH * (y + r) + x + cols.first;
+        if (solid)
+            std::memcpy(to, from, n);
+        else
+            copy_nonzero(to, from, n);
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+KORVEX_API void solid_mode_on(void) {
+    state.draw.solid_mode = 1;
+}
+KORVEX_API void solid_mode_off(void) {
+    state.draw.solid_mode = 0;
+}
+
+KORVEX_API void sprite_put(int16_t layer, int16_t x, int16_t y, const void* block) {
+    uint8_t* pixels = layer_map(layer);
+    Block b = block_read(block);
+    put_rows(pixels, x, y, b, b.height & 0xFF, clip_bounds(), state.draw.solid_mode != 0);
+}
+
+KORVEX_API void sprite_put_fast(int16_t layer, int16_t x, int16_t y, const void* block) {
+    uint8_t* pixels = layer_map(layer);
+    put_rows(pixels, x, y, block_read(block), block_read(block).height, LAYER_BOUNDS, true);
+}
+
+} // extern "C"
