@@ -206,6 +206,34 @@ KORVEX_API int16_t sprite_collide_layer(int16_t layer, int16_t x, int16_t y, con
 
 /* ---- Palette ------------------------------------------------------------------------------ */
 
+/* A palette is 768 bytes: red, green and blue of entries 0 to 255, each 0 to 63. The display's
+ * palette lives in the colour registers, which keep 6 bits of every value written; none of these
+ * operations fails or touches the error code. */
+KORVEX_API void palette_color_set(int16_t index, int16_t red, int16_t green, int16_t blue);
+KORVEX_API void palette_color_get(int16_t index, int16_t* red, int16_t* green, int16_t* blue);
+/* The entry at least as close as every earlier choice in each channel separately (a closer total
+ * alone does not win); ties go to the later entry. Searches the display's palette, or one in
+ * memory. */
+KORVEX_API int16_t palette_find_color(int16_t red, int16_t green, int16_t blue);
+KORVEX_API int16_t palette_find_color_in(const uint8_t* palette, int16_t red, int16_t green,
+                                         int16_t blue);
+KORVEX_API void palette_set(const uint8_t* palette);
+KORVEX_API void palette_get(uint8_t* palette);
+/* Fades move every channel one unit toward its target per pass, one pass per vertical retrace,
+ * and return after a pass that changes nothing. Targets count in the registers' 6 bits (a value
+ * v fades toward v & 63, where palette_set would put it), so every fade ends. The step forms
+ * make one pass at once, for callers that fade while they draw. */
+KORVEX_API void palette_fade_to(const uint8_t* palette);
+KORVEX_API void palette_fade_step(const uint8_t* palette);
+KORVEX_API void palette_fade_to_color(int16_t red, int16_t green, int16_t blue);
+KORVEX_API void palette_fade_color_step(int16_t red, int16_t green, int16_t blue);
+/* All 768 values to 0. */
+KORVEX_API void palette_clear(void);
+/* Entries first..last (8-bit indices, first <= last) one place: direction 0 moves colours up an
+ * index with the last wrapping to first; any other direction moves them down, the first wrapping
+ * to last. */
+KORVEX_API void palette_rotate(int16_t first, int16_t last, int16_t direction);
+
 /* ---- Mouse -------------------------------------------------------------------------------- */
 
 /* Positions are screen pixels: the service counts 640 columns in this mode, so x is doubled on
@@ -246,6 +274,38 @@ KORVEX_API void mouse_event(int16_t x, int16_t y, int16_t buttons);
 /* ---- Text and fonts ----------------------------------------------------------------------- */
 
 /* ---- Pictures and animation --------------------------------------------------------------- */
+
+/* Picture files: the library's memory-image format (first byte 0xFD: a full-screen dump or a
+ * sprite block, then the palette as stored), 8-bit uncompressed BMP and 8-bit single-plane PCX.
+ * Palettes hold 0 to 63 per value; BMP and PCX store 0 to 255 and are divided or multiplied by 4.
+ */
+#define IMAGE_MEMORY 0
+#define IMAGE_BMP 1
+#define IMAGE_PCX 2
+
+/* Reads a picture with its top-left pixel at (x, y) of the layer, its palette into 768 bytes and
+ * its size into width and height (any of the three may be NULL). Pixels that fall outside the
+ * layer's 320x200 are dropped. BMP: any info-header size, the pixel-data offset of the header,
+ * colour tables of fewer than 256 entries (the other palette entries keep their values), rows
+ * bottom-up or top-down. PCX: lines of the header's bytes per line when that is at least the
+ * width, else the width rounded up to even.
+ *   0  read
+ *   1  error 4, the file cannot be opened
+ *   2  error 5, a read or seek failed or the file ends before its data; what was read stays
+ *   3  error 11, not one of the formats, or a header this reader refuses (BMP other than 8 bits,
+ *      1 plane and no compression; PCX other than version 5, run-length coded, 8 bits in 1
+ *      plane; sizes below 1 or above 32767; a header cut short); nothing is written */
+KORVEX_API int16_t image_load(int16_t layer, int16_t x, int16_t y, const char* file_name,
+                              uint8_t* palette, int16_t* width, int16_t* height);
+/* Writes the rectangle (x1, y1)-(x2, y2) of the layer, inclusive and clipped to the layer, with
+ * the palette: format IMAGE_MEMORY (the full-screen form for the whole layer, a sprite block for
+ * any other rectangle), IMAGE_BMP, or any other value PCX.
+ *   0  written
+ *   1  error 9, the file cannot be created, or nothing of the rectangle lies on the layer (no
+ *      file is made)
+ *   2  error 10, a write failed (the partial file stays) */
+KORVEX_API int16_t image_save(int16_t layer, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                              const char* file_name, const uint8_t* palette, int16_t format);
 
 /* ---- Blender maps ------------------------------------------------------------------------- */
 

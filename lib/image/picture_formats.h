@@ -1,0 +1,61 @@
+// The picture formats' readers and writers, behind image_load and image_save.
+//
+// Each reader starts after the format byte that chose it. Results follow image_load's table:
+// `bad_format` leaves the layer, the palette and the size outputs untouched; `read_failed`
+// (a failed system call, or the file ending before its data does) keeps what was stored.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/image/file_reader.h"
+#include "lib/image/file_writer.h"
+
+namespace korvex::image {
+
+enum class LoadResult : int16_t { ok = 0, open_failed = 1, read_failed = 2, bad_format = 3 };
+
+constexpr uint8_t MEMORY_IMAGE_MARKER = 0xFD, BMP_MARKER = 'B', PCX_MARKER = 10;
+
+struct LoadRequest {
+    uint8_t* pixels; // the layer
+    int16_t x, y;
+    uint8_t* palette; // 768 bytes, or null when the caller does not want it
+    int16_t* width;
+    int16_t* height;
+
+    void size_out(int16_t w, int16_t h) const {
+        if (width) *width = w;
+        if (height) *height = h;
+    }
+};
+
+LoadResult memory_image_load(FileReader& in, const LoadRequest& request);
+LoadResult bmp_load(FileReader& in, const LoadRequest& request);
+LoadResult pcx_load(FileReader& in, const LoadRequest& request);
+
+// A rectangle of the layer already clipped to it: 1 <= w <= 320, 1 <= h <= 200.
+struct SaveRequest {
+    const uint8_t* pixels;
+    int16_t x1, y1, w, h;
+    const uint8_t* palette;
+
+    const uint8_t* row(int r) const { return pixels + (y1 + r) * 320 + x1; }
+};
+
+void memory_image_save(FileWriter& out, const SaveRequest& request);
+void bmp_save(FileWriter& out, const SaveRequest& request);
+void pcx_save(FileWriter& out, const SaveRequest& request);
+
+inline uint16_t le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+inline uint32_t le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+inline LoadResult from(ReadStatus s) {
+    return s == ReadStatus::ok ? LoadResult::ok : LoadResult::read_failed;
+}
+
+} // namespace korvex::image
