@@ -273,6 +273,42 @@ KORVEX_API void mouse_event(int16_t x, int16_t y, int16_t buttons);
 
 /* ---- Text and fonts ----------------------------------------------------------------------- */
 
+/* Style bits of text_print and text_style_set; bits 6 and 7 have no effect. */
+#define STYLE_BACKGROUND 1 /* the text's box filled with the background colour first */
+#define STYLE_BOLD 2       /* every glyph pixel again one to its right; cells 1 wider */
+#define STYLE_ITALIC 4     /* upper rows shifted right */
+#define STYLE_UNDERLINE 8  /* a line in the text colour on the row below the glyphs */
+#define STYLE_BLEND 16     /* glyph, box and underline blended through map text_blender */
+#define STYLE_TEXTURE 32   /* glyph pixels coloured from the 8 x 8 texture */
+#define STYLE_KEEP 255     /* text_print's style argument: keep the current style */
+#define TEXT_CENTRE (-32768) /* text_print's x: centred between clip_x1 and clip_x2 */
+#define FONT_RECORD_SIZE 2305 /* 2,048 glyph bytes, 256 widths, 1 height: a font file too */
+
+/* Draws the text with the top-left corner of its first cell at (x, y), clipped by the clip
+ * box, in the low byte of colour. The low byte of style, unless it is STYLE_KEEP, is the
+ * style for this call only. Blended pixels whose colour the map does not cover, or with a map
+ * that is not active, are drawn unblended. */
+KORVEX_API void text_print(int16_t layer, const char* text, int16_t x, int16_t y, int16_t colour,
+                           int16_t style);
+KORVEX_API void text_style_set(int16_t style);
+KORVEX_API void text_background_set(int16_t colour);
+/* Pixels added between two characters; may be negative. */
+KORVEX_API void text_spacing_set(int16_t pixels);
+/* The first 64 pixel bytes of the sprite block (its bytes 4 to 67) become the texture. */
+KORVEX_API void text_texture_set(const uint8_t* block);
+KORVEX_API void text_blender_set(int16_t map);
+
+/* The platform's 8 x 8 set, every width and the height 8; also clears the text style. */
+KORVEX_API void font_builtin(void);
+/* Copies FONT_RECORD_SIZE bytes into the current font. Heights above 8 draw as 8. */
+KORVEX_API void font_set(const uint8_t* font);
+/* 0 loaded (a short file replaces the start of the font only); 1 cannot open (error 4);
+ * 2 reading failed (error 5; the font may be partly replaced). */
+KORVEX_API int16_t font_load(const char* name);
+/* Pixels from the start of the text to where a following text would begin (the spacing after
+ * the last character counted), under the current font and style. */
+KORVEX_API int16_t text_length(const char* text);
+
 /* ---- Pictures and animation --------------------------------------------------------------- */
 
 /* Picture files: the library's memory-image format (first byte 0xFD: a full-screen dump or a
@@ -308,6 +344,36 @@ KORVEX_API int16_t image_save(int16_t layer, int16_t x1, int16_t y1, int16_t x2,
                               const char* file_name, const uint8_t* palette, int16_t format);
 
 /* ---- Blender maps ------------------------------------------------------------------------- */
+
+/* Maps 1 to 10. For a foreground colour f from first to last over a background b, a map
+ * gives the colour at byte (f - first) * 256 + b of its table; other colours draw as
+ * themselves. Map numbers outside 1 to 10 name no map. */
+#define BLENDER_MAPS 10
+
+/* 0 created (every covered colour draws as itself); 1 not enough base memory (error 7);
+ * 2 already allocated (error 6); 3 map number outside 1 to 10, or first above last as bytes
+ * (error 22), nothing allocated. */
+KORVEX_API int16_t blender_create(int16_t map, int16_t first, int16_t last);
+/* Ignored for an inactive map or a foreground outside its range. */
+KORVEX_API void blender_set(int16_t map, int16_t foreground, int16_t background, int16_t colour);
+/* The entry, or -1 for an inactive map or a foreground outside its range. */
+KORVEX_API int16_t blender_get(int16_t map, int16_t foreground, int16_t background);
+KORVEX_API void blender_free(int16_t map);
+/* "BMap" files. Load: 0 loaded; 1 map not active (error 8); 2 cannot open (error 4); 3 not a
+ * BMap file (error 11); 4 another colour count (error 22); 5 reading failed or the file ends
+ * before its table (error 5; the table may be partly replaced). The map keeps its own range.
+ * Save: 0 saved; 1 map not active (error 8); 2 cannot create (error 9); 3 writing failed
+ * (error 10). */
+KORVEX_API int16_t blender_load(int16_t map, const char* name);
+KORVEX_API int16_t blender_save(int16_t map, const char* name);
+/* Not clipped by the clip box; cut to the layer, and empty when x1 > x2 or y1 > y2. */
+KORVEX_API void box_fill_blended(int16_t layer, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                                 int16_t colour, int16_t map);
+/* Clipped; colour 0 is transparent unless solid mode is on. */
+KORVEX_API void sprite_put_blended(int16_t layer, int16_t x, int16_t y, const uint8_t* block,
+                                   int16_t map);
+/* Source colour 0 leaves the destination pixel; nothing when source equals destination. */
+KORVEX_API void layer_copy_blended(int16_t source, int16_t destination, int16_t map);
 
 /* ---- Sound -------------------------------------------------------------------------------- */
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "korvex/korvex.h"
+#include "lib/blend/blender_maps.h"
 #include "lib/core/errors.h"
 #include "lib/core/state.h"
 #include "lib/input/mouse_service.h"
@@ -108,6 +109,7 @@ KORVEX_API void lib_close(void) {
         core.base_layer_segment[s] = nullptr;
         core.base_layer_used[s] = 0;
     }
+    blender_release_all();
     if (core.graphics_mode == 1) text_mode_set();
     core.initialized = 0;
 }

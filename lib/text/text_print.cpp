@@ -1,0 +1,159 @@
+// Printing a text in the current font, with the style bits combined as they come.
+//
+// Layout: the text's width W is the sum of the character advances (plus 1 each when bold)
+// with the spacing between characters only; TEXT_CENTRE centres that width between clip_x1
+// and clip_x2, and italic widens the box by height / 4 afterwards. The background box and
+// the underline cover those W columns, then the glyphs are drawn bit by bit. Italic starts
+// the pen height / 4 to the right and steps it back one pixel after each row r with
+// (height - r) a multiple of 4.
+//
+// Blending goes through map text_blender when it is active; a colour outside its range, or a
+// map that is not active, draws unblended, so the table is never read outside its rows.
+// Everything is clipped per pixel by the clip box, taken within the layer.
+#include <algorithm>
+#include <cstring>
+
+#include "korvex/korvex.h"
+#include "lib/blend/blender_maps.h"
+#include "lib/core/state.h"
+#include "lib/text/text_layout.h"
+
+using namespace korvex;
+
+namespace {
+
+constexpr int WIDTH = 320, HEIGHT = 200;
+
+struct Clip {
+    int left, right, top, bottom;
+};
+
+struct Ink {
+    const BlenderSlot* map; // null: draw unblended
+    uint8_t over(uint8_t c, uint8_t b) const { return map ? blender_mix(*map, c, b) : c; }
+};
+
+void fill_row(uint8_t* line, int from, int to, uint8_t colour, const Ink& ink) {
+    for (int px = from; px <= to; ++px) line[px] = ink.over(colour, line[px]);
+}
+
+// The background box (rows y .. y + rows - 1) and the underline (row y + rows) over the
+// columns x .. x + width - 1.
+void draw_box_and_underline(uint8_t* pixels, const Clip& clip, int x, int y, int width, int rows,
+                            uint8_t colour, uint8_t style, const Ink& ink) {
+    int from = std::max(x, clip.left), to = std::min(x + width - 1, clip.right);
+    if (width <= 0 || from > to) return;
+    if (style & STYLE_BACKGROUND) {
+        int first = std::max(y, clip.top), last = std::min(y + rows - 1, clip.bottom);
+        for (int row = first; row <= last; ++row)
+            fill_row(pixels + row * WIDTH, from, to, state.text.text_background, ink);
+    }
+    int underline = y + rows;
+    if ((style & STYLE_UNDERLINE) && underline >= clip.top && underline <= clip.bottom)
+        fill_row(pixels + underline * WIDTH, from, to, colour, ink);
+}
+
+// Byte k is FFh where bit 7 - k of the glyph row is set: a row as an 8-pixel write mask.
+struct RowMasks {
+    uint8_t mask[256][8];
+    RowMasks() {
+        for (int bits = 0; bits < 256; ++bits)
+            for (int k = 0; k < 8; ++k) mask[bits][k] = (bits & (0x80 >> k)) ? 0xFF : 0;
+    }
+};
+
+const RowMasks& row_masks() {
+    static const RowMasks masks;
+    return masks;
+}
+
+// A plain row wholly inside the clip columns: the eight pixels at once (bold: each set bit
+// also sets the pixel to its right, the ninth pixel included).
+void plain_row(uint8_t* at, uint8_t bits, bool bold, uint8_t colour) {
+    uint8_t spread = bold ? static_cast<uint8_t>(bits | bits >> 1) : bits;
+    uint64_t mask, old, fill = 0x0101010101010101ull * colour;
+    std::memcpy(&mask, row_masks().mask[spread], 8);
+    std::memcpy(&old, at, 8);
+    old = (old & ~mask) | (fill & mask);
+    std::memcpy(at, &old, 8);
+    if (bold && (bits & 1)) at[8] = colour;
+}
+
+// One character's glyph rows with its left edge at pen; returns the pen after the rows (the
+// italic steps taken).
+int draw_glyph(uint8_t* pixels, const Clip& clip, int pen, int y, uint8_t ch, int rows,
+               uint8_t colour, uint8_t style, const Ink& ink) {
+    const uint8_t* glyph = state.font.font_glyphs + ch * 8;
+    const uint8_t* texture = state.text.text_texture;
+    bool bold = style & STYLE_BOLD, italic = style & STYLE_ITALIC;
+    bool textured = style & STYLE_TEXTURE;
+    bool plain = !textured && !ink.map;
+    // The bold pixel blends only together with the texture.
+    Ink bold_ink = textured ? ink : Ink{nullptr};
+    for (int r = 0; r < rows; ++r) {
+        int row = y + r;
+        uint8_t bits = glyph[r];
+        if (bits != 0 && row >= clip.top && row <= clip.bottom) {
+            uint8_t* line = pixels + row * WIDTH;
+            if (plain && pen >= clip.left && pen + 8 <= clip.right) {
+                plain_row(line + pen, bits, bold, colour);
+            } else {
+                for (int k = 0; k < 8; ++k) {
+                    if (!(bits & (0x80 >> k))) continue;
+                    uint8_t c = textured ? texture[r * 8 + k] : colour;
+                    int px = pen + k;
+                    if (px >= clip.left && px <= clip.right) line[px] = ink.over(c, line[px]);
+                    if (bold && px + 1 >= clip.left && px + 1 <= clip.right)
+                        line[px + 1] = bold_ink.over(c, line[px + 1]);
+                }
+            }
+        }
+        if (italic && (rows - r) % 4 == 0) --pen;
+    }
+    return pen;
+}
+
+void print(int16_t layer, const uint8_t* text, int x, int y, uint8_t colour, uint8_t style) {
+    const DrawState& draw = state.draw;
+    Clip clip{std::max<int>(draw.clip_x1, 0), std::min<int>(draw.clip_x2, WIDTH - 1),
+              std::max<int>(draw.clip_y1, 0), std::min<int>(draw.clip_y2, HEIGHT - 1)};
+    uint8_t* pixels = layer_map(layer);
+    Ink ink{(style & STYLE_BLEND) ? blender_active(state.text.text_blender) : nullptr};
+    bool bold = style & STYLE_BOLD, italic = style & STYLE_ITALIC;
+    int rows = font_rows();
+    int slant = italic ? rows / 4 : 0;
+
+    int count = 0;
+    int width = text_advance(text, bold, &count);
+    if (count > 0) width -= state.text.text_spacing; // none after the last character
+    if (x == TEXT_CENTRE) {
+        int room = draw.clip_x2 - draw.clip_x1 + 1 - width;
+        x = draw.clip_x1 + (room >= 0 ? room / 2 : -((-room + 1) / 2));
+    }
+    width += slant;
+    draw_box_and_underline(pixels, clip, x, y, width, rows, colour, style, ink);
+
+    int pen = x + slant;
+    int extra = state.text.text_spacing + (bold ? 1 : 0) + (italic ? 2 : 0);
+    for (int i = 0; i < count; ++i) {
+        uint8_t ch = text[i];
+        pen = draw_glyph(pixels, clip, pen, y, ch, rows, colour, style, ink);
+        pen += state.font.font_widths[ch] + extra;
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+KORVEX_API void text_print(int16_t layer, const char* text, int16_t x, int16_t y, int16_t colour,
+                           int16_t style) {
+    if (!text) return;
+    uint8_t saved = state.text.text_style;
+    if ((style & 0xFF) != STYLE_KEEP) state.text.text_style = static_cast<uint8_t>(style);
+    print(layer, reinterpret_cast<const uint8_t*>(text), x, y, static_cast<uint8_t>(colour),
+          state.text.text_style);
+    state.text.text_style = saved;
+}
+
+} // extern "C"
