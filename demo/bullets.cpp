@@ -2,6 +2,8 @@
 // number of frames; the per-frame pass that moves, draws and culls every bullet.
 #include "demo/bullets.h"
 
+#include <initializer_list>
+
 #include "demo/aim.h"
 #include "demo/demo_state.h"
 #include "korvex/korvex.h"

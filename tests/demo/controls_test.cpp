@@ -80,12 +80,20 @@ TEST_F(Demo, FireOncePerPress) {
     hold(KEY_CTRL);
     frames(1);
     EXPECT_EQ(running_emitters(), 2) << "re-armed by one frame with both controls up";
-    // Ctrl pressed while the mouse button is held starts nothing new.
-    let_go(KEY_CTRL);
+    // Handing over from Ctrl to the mouse button, and back, without a frame with both up
+    // starts nothing new.
     headless_mouse_button(0, 1);
     frames(1);
-    EXPECT_EQ(running_emitters(), 3);
+    let_go(KEY_CTRL);
+    frames(1);
     hold(KEY_CTRL);
+    frames(1);
+    EXPECT_EQ(running_emitters(), 2);
+    // Both up for a frame, then the button alone fires.
+    let_go(KEY_CTRL);
+    headless_mouse_button(0, 0);
+    frames(1);
+    headless_mouse_button(0, 1);
     frames(1);
     EXPECT_EQ(running_emitters(), 3);
 }

@@ -54,7 +54,9 @@ TEST_F(Demo, PatternVolleys) {
             EXPECT_EQ(b.sprite, c.sprite);
             EXPECT_EQ(b.x, 160.0f);
             EXPECT_EQ(b.y, 50.0f);
-            if (c.kind == 1) EXPECT_EQ(b.rotation, rotation_from_heading(direction_of(b, 2.0f)));
+            if (c.kind == 1) {
+                EXPECT_EQ(b.rotation, rotation_from_heading(direction_of(b, 2.0f)));
+            }
         }
         for (Emitter& e : emitters) e = Emitter{};
     }
@@ -164,7 +166,9 @@ TEST_F(Demo, MissilesCurveInFromOppositeSides) {
     int16_t last = bullets[0].heading;
     bullets_update();
     bullets_update();
-    if (bullets[0].active) EXPECT_EQ(bullets[0].heading, last);
+    if (bullets[0].active) {
+        EXPECT_EQ(bullets[0].heading, last);
+    }
     EXPECT_EQ(bullets[0].timer, 0);
 }
 
