@@ -25,7 +25,9 @@ int16_t aim_angle(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     return static_cast<int16_t>((63 - angle_of(x1, y1, x2, y2)) & 255);
 }
 
-int16_t rotation_from_heading(int16_t h) { return static_cast<int16_t>(256 - ((h + 192) & 255)); }
+int16_t rotation_from_heading(int16_t h) {
+    return static_cast<int16_t>(256 - ((h + 192) & 255));
+}
 
 int16_t turn_direction(int16_t t, int16_t c) {
     if (t == c) return 0;

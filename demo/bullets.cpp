@@ -18,7 +18,9 @@ int16_t laser_head = 0;
 
 namespace {
 
-int16_t aim_at_ship() { return aim_angle(game.turret_x, game.turret_y, game.ship_x, game.ship_y); }
+int16_t aim_at_ship() {
+    return aim_angle(game.turret_x, game.turret_y, game.ship_x, game.ship_y);
+}
 
 // Takes a free record for a bullet leaving the turret; -1 when the pool is full.
 int place(int16_t kind, int16_t sprite) {
@@ -63,7 +65,8 @@ void fire_volley(Emitter& e) {
         for (int16_t offset : {0, 30, 226}) aimed(0, 5, aim_at_ship() + offset, 2.0f, false);
         break;
     case 2: // 5-way, drawn rotated
-        for (int16_t offset : {0, 20, 40, 236, 216}) aimed(1, 4, aim_at_ship() + offset, 2.0f, true);
+        for (int16_t offset : {0, 20, 40, 236, 216})
+            aimed(1, 4, aim_at_ship() + offset, 2.0f, true);
         break;
     case 3: // 8-way A/B: every other volley turned by 16
         e.param = static_cast<int16_t>((e.param + 16) & 16);

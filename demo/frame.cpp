@@ -65,7 +65,8 @@ void fire() {
 }
 
 void draw_aiming_line(int16_t aim) {
-    int16_t x1 = static_cast<int16_t>(game.turret_x + 7), y1 = static_cast<int16_t>(game.turret_y + 7);
+    int16_t x1 = static_cast<int16_t>(game.turret_x + 7),
+            y1 = static_cast<int16_t>(game.turret_y + 7);
     int16_t x2 = round_half_even(static_cast<float>(x1) + dir_x[aim] * 50.0f);
     int16_t y2 = round_half_even(static_cast<float>(y1) + dir_y[aim] * 50.0f);
     line_draw(1, x1, y1, x2, y2, 1);

@@ -18,7 +18,8 @@ bool steering(Bullet& b) {
 void turn_and_fly(Bullet& b) {
     if (steering(b)) {
         int16_t t = aim_angle(round_half_even(b.x), round_half_even(b.y), game.ship_x, game.ship_y);
-        b.heading = static_cast<int16_t>((b.heading + 3 * turn_direction(t, b.heading) + 256) & 255);
+        b.heading =
+            static_cast<int16_t>((b.heading + 3 * turn_direction(t, b.heading) + 256) & 255);
     }
     b.x += dir_x[b.heading] * 2.0f;
     b.y += dir_y[b.heading] * 2.0f;

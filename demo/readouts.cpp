@@ -14,6 +14,8 @@ const char* pattern_name(int16_t pattern, int16_t laser_mode) {
     return laser_mode != 0 ? " : H.Laser joint " : " : H.Laser long";
 }
 
-void format_number(char* out, int value) { std::snprintf(out, 8, " %d", value); }
+void format_number(char* out, int value) {
+    std::snprintf(out, 8, " %d", value);
+}
 
 } // namespace demo

@@ -26,8 +26,8 @@ void print_library_message() {
 }
 
 constexpr const char* HELP[5] = {
-    "1-9 key    : bullet patterns",     "0 key      : homing laser(1 at a time)",
-    "Ctrl       : fire!          ",     "Cursor Key : move ship      ",
+    "1-9 key    : bullet patterns", "0 key      : homing laser(1 at a time)",
+    "Ctrl       : fire!          ", "Cursor Key : move ship      ",
     "Esc        : quit           ",
 };
 

@@ -62,8 +62,8 @@ TEST(DemoAim, RoundHalfEven) {
     struct Case {
         float v;
         int16_t r;
-    } cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-0.5f, 0}, {-1.5f, -2}, {-70.5f, -70},
-                 {3.49f, 3}};
+    } cases[] = {{0.5f, 0},   {1.5f, 2},     {2.5f, 2}, {-0.5f, 0},
+                 {-1.5f, -2}, {-70.5f, -70}, {3.49f, 3}};
     for (const Case& c : cases) EXPECT_EQ(round_half_even(c.v), c.r) << c.v;
 }
 

@@ -41,8 +41,10 @@ TEST_F(Demo, EveryReachablePositionIsOnAFourPixelGrid) {
     for (int frame = 0; frame < 2000; ++frame) {
         int k = static_cast<int>(random() % 4);
         held[k] = !held[k];
-        if (held[k]) hold(arrows[k]);
-        else let_go(arrows[k]);
+        if (held[k])
+            hold(arrows[k]);
+        else
+            let_go(arrows[k]);
         demo_frame();
         ASSERT_EQ(game.ship_x % 4, 0);
         ASSERT_EQ(game.ship_y % 4, 0);

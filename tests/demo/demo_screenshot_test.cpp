@@ -19,7 +19,8 @@ std::string read_file(const std::string& path) {
 // The screen after the scripted run, as the BMP the demo saves.
 std::string scripted_screen(const std::string& out) {
     std::remove(out.c_str());
-    std::string command = "cd '" KORVEX_DEMO_DIR "' && env KORVEX_PLATFORM=headless " KORVEX_DEMO_EXE
+    std::string command = "cd '" KORVEX_DEMO_DIR
+                          "' && env KORVEX_PLATFORM=headless " KORVEX_DEMO_EXE
                           " --script scripts/all_patterns.txt --screenshot '" +
                           out + "' > /dev/null 2>&1";
     int status = std::system(command.c_str());

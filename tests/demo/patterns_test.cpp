@@ -132,7 +132,7 @@ TEST_F(Demo, CullingBoundsAreStrict) {
     struct Case {
         float x, y;
         bool stays;
-    } cases[] = {{-70.0f, 0.0f, true}, {-70.5f, 0.0f, false}, {390.0f, 270.0f, true},
+    } cases[] = {{-70.0f, 0.0f, true},  {-70.5f, 0.0f, false}, {390.0f, 270.0f, true},
                  {390.5f, 0.0f, false}, {0.0f, -70.5f, false}, {0.0f, 270.25f, false}};
     for (const Case& c : cases) {
         clear_bullets();
