@@ -28,6 +28,8 @@ extern uint8_t palette_buffer[768];
 void demo_startup();
 // One frame of the loop; true when it ended with Esc held.
 bool demo_frame();
+// The frame up to the retrace wait: everything composed on layer 1.
+void demo_compose();
 // Called just before the frame's retrace wait (the scripted input of the next frame).
 extern void (*before_retrace)();
 

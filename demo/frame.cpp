@@ -74,7 +74,7 @@ void draw_aiming_line(int16_t aim) {
 
 } // namespace
 
-bool demo_frame() {
+void demo_compose() {
     layer_copy(2, 1);
     print(number(game.pattern + 1) + pattern_name(game.pattern, game.laser_mode), 10, 48);
     move_ship();
@@ -90,6 +90,10 @@ bool demo_frame() {
     draw_aiming_line(aim);
     sprite_put(1, game.turret_x, game.turret_y, sprites[0]);
     sprite_put(1, game.ship_x, game.ship_y, sprites[1]);
+}
+
+bool demo_frame() {
+    demo_compose();
     if (before_retrace) before_retrace();
     retrace_wait(1);
     layer_copy(1, 0);
