@@ -274,14 +274,14 @@ KORVEX_API void mouse_event(int16_t x, int16_t y, int16_t buttons);
 /* ---- Text and fonts ----------------------------------------------------------------------- */
 
 /* Style bits of text_print and text_style_set; bits 6 and 7 have no effect. */
-#define STYLE_BACKGROUND 1 /* the text's box filled with the background colour first */
-#define STYLE_BOLD 2       /* every glyph pixel again one to its right; cells 1 wider */
-#define STYLE_ITALIC 4     /* upper rows shifted right */
-#define STYLE_UNDERLINE 8  /* a line in the text colour on the row below the glyphs */
-#define STYLE_BLEND 16     /* glyph, box and underline blended through map text_blender */
-#define STYLE_TEXTURE 32   /* glyph pixels coloured from the 8 x 8 texture */
-#define STYLE_KEEP 255     /* text_print's style argument: keep the current style */
-#define TEXT_CENTRE (-32768) /* text_print's x: centred between clip_x1 and clip_x2 */
+#define STYLE_BACKGROUND 1    /* the text's box filled with the background colour first */
+#define STYLE_BOLD 2          /* every glyph pixel again one to its right; cells 1 wider */
+#define STYLE_ITALIC 4        /* upper rows shifted right */
+#define STYLE_UNDERLINE 8     /* a line in the text colour on the row below the glyphs */
+#define STYLE_BLEND 16        /* glyph, box and underline blended through map text_blender */
+#define STYLE_TEXTURE 32      /* glyph pixels coloured from the 8 x 8 texture */
+#define STYLE_KEEP 255        /* text_print's style argument: keep the current style */
+#define TEXT_CENTRE (-32768)  /* text_print's x: centred between clip_x1 and clip_x2 */
 #define FONT_RECORD_SIZE 2305 /* 2,048 glyph bytes, 256 widths, 1 height: a font file too */
 
 /* Draws the text with the top-left corner of its first cell at (x, y), clipped by the clip

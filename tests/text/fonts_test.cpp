@@ -117,11 +117,10 @@ TEST_F(Fonts, TextLengthFollowsWidthsStyleAndSpacing) {
     };
     TestFont font;
     font.width(' ', 4).width('W', 0).width('Z', 255).install();
-    for (Case c :
-         {Case{"ABC", 0, 0, 24}, Case{"ABC", STYLE_BOLD, 0, 27}, Case{"ABC", 0, 2, 30},
-          Case{"ABC", STYLE_ITALIC, 0, 26}, Case{"", STYLE_ITALIC, 0, 0},
-          Case{"", STYLE_BOLD, 9, 0}, Case{"A B", 0, 0, 20}, Case{"AB", 0, -10, -4},
-          Case{"WW", STYLE_BOLD, 0, 2}, Case{"ZZ", 0, 0, 510}, Case{"A", 0xFF, 0, 11}}) {
+    for (Case c : {Case{"ABC", 0, 0, 24}, Case{"ABC", STYLE_BOLD, 0, 27}, Case{"ABC", 0, 2, 30},
+                   Case{"ABC", STYLE_ITALIC, 0, 26}, Case{"", STYLE_ITALIC, 0, 0},
+                   Case{"", STYLE_BOLD, 9, 0}, Case{"A B", 0, 0, 20}, Case{"AB", 0, -10, -4},
+                   Case{"WW", STYLE_BOLD, 0, 2}, Case{"ZZ", 0, 0, 510}, Case{"A", 0xFF, 0, 11}}) {
         SCOPED_TRACE(testing::Message()
                      << '"' << c.text << "\" " << int{c.style} << " " << c.spacing);
         text_style_set(c.style);

@@ -1,0 +1,218 @@
+// The SDL backend: a real clock, a real window, the real keyboard.
+//
+// The clock is the host's monotonic clock from the moment the backend starts, so the retrace
+// schedule (retrace k starts at k * RETRACE_PERIOD_NS) runs at the mode's 70.086 Hz whatever the
+// host display does. Waits follow it to a few microseconds (sleep, then spin: sdl_pacing.h).
+// A host that wakes the program late (a preempted thread, a busy virtual machine) must not make
+// it miss the 64 us retrace pulse: a wait that ends late returns at its deadline on the
+// program's clock, which holds back by the overshoot until the program's next wait. A late wake
+// thus makes a late frame, never a skipped retrace, and the schedule keeps the host's time.
+// At each retrace start while the 320x200 mode is on, the screen and colour registers are handed
+// to the window thread (sdl_window.h), which converts and shows them; the program's thread never
+// waits for the host's display. The window opens hidden at the first switch to mode 13h and is
+// hidden again in text mode, where the program's output is its console's.
+//
+// Keyboard bytes from the window are moved into the keyboard controller at service points; a
+// 1 kHz ticker raises service_due so that a program polling key_down sees them. Closing the
+// window ends the program as its own shutdown would: lib_close, then exit status 0.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "korvex/korvex.h"
+#include "platform/machine.h"
+#include "platform/sdl/sdl_pacing.h"
+#include "platform/sdl/sdl_settings.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace korvex::platform {
+
+namespace {
+
+using sdl::Pacer;
+
+class SdlBackend;
+SdlBackend* window_owner = nullptr; // the backend whose window is open, for the exit hook
+
+class SdlBackend final : public Backend {
+  public:
+    SdlBackend()
+        : settings_(sdl::display_settings_from_environment()),
+          epoch_(std::chrono::steady_clock::now()), pacer_([this] { return now_ns(); }) {}
+    ~SdlBackend() override { close_window(); }
+
+    const char* name() const override { return "sdl"; }
+
+    uint64_t now_ns() const override { return host_now() - held_back_; }
+
+    void attach(Machine& machine) override { machine_ = &machine; }
+
+    void mode_changed(uint8_t mode) override {
+        if (mode == 0x13) {
+            open_window();
+            window_->show(true);
+            shown_ = true;
+            next_frame_ = Vga::retrace_count(now_ns()); // the cleared screen, at once
+            service_due.store(true, std::memory_order_relaxed);
+        } else if (window_) {
+            window_->show(false);
+            shown_ = false;
+        }
+    }
+
+    void pump() override {
+        service_due.store(false, std::memory_order_relaxed);
+        if (!window_ || closing_) return;
+        if (window_->close_requested()) end_program();
+        take_input();
+        frame_if_due(now_ns());
+    }
+
+    void idle(WaitFor what, uint64_t deadline_ns) override {
+        uint64_t seen = now_ns();
+        held_back_ = 0;
+        if (what == WaitFor::input)
+            idle_for_input(deadline_ns);
+        else
+            idle_for_time(deadline_ns, seen);
+    }
+
+    void close_window() {
+        ticker_.reset();
+        window_.reset();
+        if (window_owner == this) window_owner = nullptr;
+    }
+
+  private:
+    uint64_t host_now() const {
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now() - epoch_)
+                                         .count());
+    }
+
+    // A wait returns at its deadline on the program's clock even when the host woke the
+    // program late (never before a moment the program has already seen); the clock catches up
+    // with the host's at the start of the next wait.
+    void hold_at(uint64_t deadline_ns, uint64_t seen_ns) {
+        uint64_t at = deadline_ns > seen_ns ? deadline_ns : seen_ns;
+        uint64_t now = host_now();
+        held_back_ = now > at ? now - at : 0;
+    }
+
+    void open_window() {
+        if (window_) return;
+        std::string error;
+        window_ = sdl::Window::open(settings_, epoch_, error);
+        if (!window_) {
+            std::fprintf(stderr,
+                         "korvex: no window (%s); set KORVEX_PLATFORM=headless to run without "
+                         "one\n",
+                         error.c_str());
+            std::exit(1);
+        }
+        ticker_ = std::make_unique<sdl::Ticker>(
+            [] { service_due.store(true, std::memory_order_relaxed); });
+        // Return from main runs the exit hooks before the static machine goes: close the window
+        // first, before any library's own hook tears down what the window thread still uses.
+        static bool hooked = false;
+        if (!hooked)
+            std::atexit(+[] {
+                if (window_owner) window_owner->close_window();
+            });
+        hooked = true;
+        window_owner = this;
+    }
+
+    void take_input() {
+        if (!window_->input_waiting()) return;
+        input_.clear();
+        window_->take_input(input_);
+        for (const sdl::TimedByte& b : input_) machine_->keyboard.queue_byte(b.byte, b.due_ns);
+    }
+
+    // Hands over the screen when a retrace has started since the last one handed over.
+    void frame_if_due(uint64_t now) {
+        if (!shown_) return;
+        uint64_t k = Vga::retrace_count(now);
+        if (k < next_frame_) return;
+        window_->frame(machine_->vga.memory(), machine_->vga.dac());
+        next_frame_ = k + 1;
+    }
+
+    // Nothing changes the screen while the program waits here, so the frame of a retrace start
+    // inside the wait can be handed over a little before it: the retrace pulse lasts 64 us, and
+    // the moment the program's loop must see it then costs nothing but the clock read.
+    void idle_for_time(uint64_t deadline_ns, uint64_t seen_ns) {
+        for (;;) {
+            uint64_t now = now_ns();
+            frame_if_due(now);
+            if (now >= deadline_ns) {
+                hold_at(deadline_ns, seen_ns);
+                return;
+            }
+            if (window_ && window_->close_requested() && !closing_) end_program();
+            uint64_t start = next_frame_ * RETRACE_PERIOD_NS;
+            if (shown_ && start <= deadline_ns) {
+                pacer_.sleep_towards(start);
+                window_->frame(machine_->vga.memory(), machine_->vga.dac());
+                ++next_frame_;
+                continue;
+            }
+            pacer_.wait_until(deadline_ns);
+        }
+    }
+
+    void idle_for_input(uint64_t deadline_ns) {
+        bool waiting = machine_->input_pending() || (window_ && window_->input_waiting());
+        if (!shown_ && !waiting)
+            stuck("a wait for a key can never end: the window is hidden in text mode (SDL "
+                  "backend)");
+        for (;;) {
+            if (window_ && (window_->input_waiting() || window_->close_requested())) return;
+            uint64_t now = now_ns();
+            frame_if_due(now);
+            if (now >= deadline_ns) return;
+            uint64_t until = deadline_ns;
+            if (shown_ && next_frame_ * RETRACE_PERIOD_NS < until)
+                until = next_frame_ * RETRACE_PERIOD_NS;
+            if (window_)
+                window_->wait_input(until);
+            else
+                pacer_.wait_until(until);
+        }
+    }
+
+    // The window was closed: shut the library down as the program's own ending would.
+    [[noreturn]] void end_program() {
+        closing_ = true;
+        lib_close();
+        std::fflush(nullptr);
+        std::exit(0);
+    }
+
+    const sdl::DisplaySettings settings_;
+    const std::chrono::steady_clock::time_point epoch_;
+    Pacer pacer_;
+    Machine* machine_ = nullptr;
+    std::unique_ptr<sdl::Window> window_;
+    std::unique_ptr<sdl::Ticker> ticker_;
+    std::vector<sdl::TimedByte> input_;
+    bool shown_ = false;
+    bool closing_ = false;
+    uint64_t next_frame_ = 0; // the retrace whose start hands over the next frame
+    uint64_t held_back_ = 0;  // how far the program's clock is behind the host's
+};
+
+} // namespace
+
+std::unique_ptr<Backend> make_sdl_backend() {
+    return std::make_unique<SdlBackend>();
+}
+bool sdl_backend_built() {
+    return true;
+}
+
+} // namespace korvex::platform

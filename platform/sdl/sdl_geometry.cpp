@@ -1,0 +1,45 @@
+#include "platform/sdl/sdl_geometry.h"
+
+#include <algorithm>
+
+namespace korvex::platform::sdl {
+
+namespace {
+
+// The largest w x h of shape aw:ah inside out_w x out_h, rounded to the nearest pixel.
+Rect fit(int aw, int ah, int out_w, int out_h) {
+    Rect r;
+    long long w = out_w, h = out_h;
+    if (w * ah <= h * aw)
+        h = (w * ah * 2 + aw) / (2 * aw);
+    else
+        w = (h * aw * 2 + ah) / (2 * ah);
+    r.w = static_cast<int>(w);
+    r.h = static_cast<int>(h);
+    return r;
+}
+
+} // namespace
+
+Size window_size(Aspect aspect, int scale) {
+    return {320 * scale, (aspect == Aspect::square ? 200 : 240) * scale};
+}
+
+Rect letterbox(Aspect aspect, int output_w, int output_h) {
+    if (output_w <= 0 || output_h <= 0) return {};
+    Rect r;
+    if (aspect == Aspect::square) {
+        int whole = std::min(output_w / 320, output_h / 200);
+        if (whole >= 1)
+            r.w = 320 * whole, r.h = 200 * whole;
+        else
+            r = fit(320, 200, output_w, output_h);
+    } else {
+        r = fit(4, 3, output_w, output_h);
+    }
+    r.x = (output_w - r.w) / 2;
+    r.y = (output_h - r.h) / 2;
+    return r;
+}
+
+} // namespace korvex::platform::sdl

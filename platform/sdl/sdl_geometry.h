@@ -1,0 +1,27 @@
+// Where the 320x200 picture goes in the window.
+//
+// 4:3 (the default) is the picture of a period monitor: the 200 lines fill the height of a 4:3
+// area, so a pixel is 1.2 times as tall as wide; at scale N the window is 320N x 240N (960x720
+// at 3). Square pixels (KORVEX_ASPECT=square) give 320N x 200N and keep whole multiples when the
+// window is resized, so every pixel stays the same size; below 320x200 they shrink to fit.
+// Resizing letterboxes: the largest area of the picture's shape that fits, centred, black
+// around it. Sizes are in the renderer's output pixels, so HiDPI screens get their full sharpness.
+#pragma once
+
+namespace korvex::platform::sdl {
+
+enum class Aspect : unsigned char { monitor_4_3, square };
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+struct Size {
+    int w = 0, h = 0;
+};
+
+Size window_size(Aspect aspect, int scale);
+Rect letterbox(Aspect aspect, int output_w, int output_h);
+
+} // namespace korvex::platform::sdl

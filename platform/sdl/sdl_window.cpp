@@ -1,0 +1,322 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/machine.h"
+#include "platform/screen_pixels.h"
+
+namespace korvex::platform::sdl {
+
+namespace {
+
+// A program that does not reach a service point cannot take up the close; after this long the
+// window thread ends it.
+constexpr uint64_t CLOSE_GRACE_NS = 3'000'000'000;
+
+bool has_value(const char* v) {
+    return v && *v;
+}
+
+const char* program_name() {
+#ifdef __GLIBC__
+    if (program_invocation_short_name && *program_invocation_short_name)
+        return program_invocation_short_name;
+#endif
+    return "Korvex";
+}
+
+} // namespace
+
+struct Window::Sdl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    KeyboardFeed keyboard;
+    std::vector<TimedByte> bytes;
+    std::unique_ptr<Frame> frame = std::make_unique<Frame>();
+    uint64_t frame_count = 0;
+    bool shown = false;
+    bool redraw = false;
+    uint64_t close_at = 0; // when the close was requested, 0 while it was not
+};
+
+Window::Window(const DisplaySettings& settings, TimePoint epoch)
+    : settings_(settings), epoch_(epoch) {}
+
+std::unique_ptr<Window> Window::open(const DisplaySettings& settings, TimePoint epoch,
+                                     std::string& error) {
+    std::unique_ptr<Window> w(new Window(settings, epoch));
+    std::mutex started_mutex;
+    std::condition_variable started_cv;
+    bool started = false;
+    w->thread_ =
+        std::thread([&, self = w.get()] { self->run(error, started_mutex, started_cv, started); });
+    std::unique_lock lock(started_mutex);
+    started_cv.wait(lock, [&] { return started; });
+    if (!error.empty()) {
+        w->thread_.join();
+        return nullptr;
+    }
+    return w;
+}
+
+Window::~Window() {
+    if (!thread_.joinable()) return; // the window never opened
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake();
+    thread_.join();
+}
+
+uint64_t Window::now_ns() const {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now() - epoch_)
+                                     .count());
+}
+
+// One wake-up event in SDL's queue at a time is enough: the window thread reads everything
+// that changed when it takes it.
+void Window::wake() {
+    if (wake_pending_.exchange(true, std::memory_order_acq_rel)) return;
+    SDL_Event e{};
+    e.type = wake_event_;
+    SDL_PushEvent(&e);
+}
+
+void Window::show(bool shown) {
+    {
+        std::lock_guard lock(mutex_);
+        want_shown_ = shown;
+    }
+    wake();
+}
+
+void Window::frame(const uint8_t* screen, const uint8_t* dac) {
+    {
+        std::lock_guard lock(mutex_);
+        std::memcpy(pending_->screen.data(), screen, pending_->screen.size());
+        std::memcpy(pending_->dac.data(), dac, pending_->dac.size());
+        ++pending_count_;
+    }
+    wake();
+}
+
+void Window::take_input(std::vector<TimedByte>& out) {
+    if (!input_waiting()) return;
+    std::lock_guard lock(mutex_);
+    out.insert(out.end(), input_.begin(), input_.end());
+    input_.clear();
+    input_waiting_.store(false, std::memory_order_release);
+}
+
+void Window::wait_input(uint64_t deadline_ns) {
+    std::unique_lock lock(mutex_);
+    auto ready = [this] { return input_waiting() || close_requested(); };
+    if (deadline_ns == UINT64_MAX)
+        input_cv_.wait(lock, ready);
+    else
+        input_cv_.wait_until(lock, epoch_ + std::chrono::nanoseconds(deadline_ns), ready);
+}
+
+void Window::queue_input(const std::vector<TimedByte>& bytes) {
+    if (bytes.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        input_.insert(input_.end(), bytes.begin(), bytes.end());
+        input_waiting_.store(true, std::memory_order_release);
+    }
+    service_due.store(true, std::memory_order_relaxed);
+    input_cv_.notify_all();
+}
+
+void Window::request_close() {
+    {
+        std::lock_guard lock(mutex_);
+        close_requested_.store(true, std::memory_order_release);
+    }
+    service_due.store(true, std::memory_order_relaxed);
+    input_cv_.notify_all();
+}
+
+void Window::close_video(Sdl& sdl) {
+    if (sdl.texture) SDL_DestroyTexture(sdl.texture);
+    if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
+    if (sdl.window) SDL_DestroyWindow(sdl.window);
+    // Only video: sound and joysticks, when they come, stop what they started.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string Window::open_video(Sdl& sdl) {
+    auto failed = [](const char* what) { return std::string(what) + ": " + SDL_GetError(); };
+    // Ctrl+C in the terminal keeps ending the program at once, as without a window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Without a named driver: X when DISPLAY is set (no Wayland probe and its messages), the
+    // console's own screen (kmsdrm) when no desktop is set at all; SDL's invisible fallbacks
+    // count only when SDL_VIDEODRIVER names them.
+    bool named = has_value(std::getenv("SDL_VIDEODRIVER"));
+    bool x11 = has_value(std::getenv("DISPLAY"));
+    bool wayland = has_value(std::getenv("WAYLAND_DISPLAY"));
+    if (!named && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "kmsdrm");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!named && !x11 && !wayland)
+            SDL_SetError("no display: DISPLAY and WAYLAND_DISPLAY are not set");
+        else if (!named && !wayland)
+            SDL_SetError("the X display \"%s\" cannot be opened", std::getenv("DISPLAY"));
+        return failed("SDL cannot start its video");
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!named && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
+        SDL_SetError("no display found");
+        return failed("SDL cannot start its video");
+    }
+    wake_event_ = SDL_RegisterEvents(1);
+
+    Size size = window_size(settings_.aspect, settings_.scale);
+    uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    sdl.window = SDL_CreateWindow(program_name(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  size.w, size.h, flags);
+    if (!sdl.window) return failed("SDL cannot open a window");
+    // Vsync paces only this thread; the program keeps the retrace schedule of its own clock.
+    sdl.renderer =
+        SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl.renderer) return failed("SDL cannot draw in its window");
+    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
+    if (!sdl.texture) return failed("SDL cannot make the picture's texture");
+    SDL_SetTextureScaleMode(sdl.texture, SDL_ScaleModeNearest);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(sdl.texture, nullptr, &pixels, &pitch) == 0) {
+        std::memset(pixels, 0, static_cast<size_t>(pitch) * SCREEN_HEIGHT);
+        SDL_UnlockTexture(sdl.texture);
+    }
+    SDL_StopTextInput();
+    return {};
+}
+
+// Converts the frame (when new) into the texture, then shows it letterboxed in the window.
+void Window::present(Sdl& sdl, bool convert) {
+    if (convert) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(sdl.texture, nullptr, &pixels, &pitch) == 0) {
+            uint32_t palette[256];
+            palette_to_argb(sdl.frame->dac.data(), palette);
+            screen_to_argb(sdl.frame->screen.data(), palette, pixels, static_cast<size_t>(pitch));
+            // The host pointer joins here, drawn over the converted frame.
+            SDL_UnlockTexture(sdl.texture);
+        }
+    }
+    if (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MINIMIZED) return;
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(sdl.renderer, &out_w, &out_h);
+    Rect r = letterbox(settings_.aspect, out_w, out_h);
+    SDL_Rect dst{r.x, r.y, r.w, r.h};
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
+    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &dst);
+    SDL_RenderPresent(sdl.renderer);
+}
+
+void Window::handle(Sdl& sdl, const SDL_Event& e) {
+    if (e.type == wake_event_) {
+        wake_pending_.store(false, std::memory_order_release);
+        return;
+    }
+    switch (e.type) {
+    case SDL_QUIT: request_close(); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        sdl.bytes.clear();
+        if (sdl.keyboard.key_event(e.key, now_ns(), sdl.bytes) ==
+            KeyboardFeed::Action::toggle_fullscreen) {
+            bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN;
+            SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            sdl.redraw = true;
+        }
+        queue_input(sdl.bytes);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: request_close(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            sdl.bytes.clear();
+            sdl.keyboard.focus_lost(now_ns(), sdl.bytes);
+            queue_input(sdl.bytes);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED: sdl.redraw = true; break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+}
+
+void Window::run(std::string& error, std::mutex& started_mutex, std::condition_variable& started_cv,
+                 bool& started) {
+    Sdl sdl;
+    error = open_video(sdl);
+    if (!error.empty()) close_video(sdl);
+    {
+        std::lock_guard lock(started_mutex);
+        started = true;
+        started_cv.notify_one();
+    }
+    if (!error.empty()) return;
+
+    for (;;) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, 100)) {
+            handle(sdl, e);
+            while (SDL_PollEvent(&e)) handle(sdl, e);
+        }
+
+        bool shown, quit, fresh = false;
+        {
+            std::lock_guard lock(mutex_);
+            shown = want_shown_;
+            quit = quit_;
+            if (pending_count_ != sdl.frame_count) {
+                std::swap(pending_, sdl.frame); // the newest frame; any between are skipped
+                sdl.frame_count = pending_count_;
+                fresh = true;
+            }
+        }
+        if (quit) break;
+        if (shown != sdl.shown) {
+            sdl.shown = shown;
+            if (shown)
+                SDL_ShowWindow(sdl.window);
+            else
+                SDL_HideWindow(sdl.window);
+            sdl.redraw = shown;
+        }
+        if (sdl.shown && (fresh || sdl.redraw)) {
+            present(sdl, fresh);
+            sdl.redraw = false;
+        }
+
+        if (close_requested() && !sdl.close_at) sdl.close_at = now_ns();
+        if (sdl.close_at && now_ns() - sdl.close_at > CLOSE_GRACE_NS) {
+            std::fprintf(stderr, "korvex: the program did not stop when its window was closed; "
+                                 "ending it\n");
+            std::_Exit(1);
+        }
+    }
+    close_video(sdl);
+}
+
+} // namespace korvex::platform::sdl

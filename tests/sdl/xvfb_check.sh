@@ -1,0 +1,189 @@
+#!/bin/bash
+# The SDL backend on a real X server: tests/sdl/xvfb_check.sh BUILD_DIR
+#
+# Starts Xvfb, runs korvex-window-check (tests/sdl/programs/window_check.cpp) on the SDL
+# backend, checks its window's screenshot at the default 4:3 scale and after a resize, sends it
+# key presses with xdotool and checks the bytes its keyboard handler took, then closes the
+# window as a window manager would and expects exit status 0.
+#
+# Needs: Xvfb (xvfb), xdotool, import and convert (imagemagick), xlogo (x11-apps).
+set -u
+
+build=${1:?usage: xvfb_check.sh BUILD_DIR}
+unset KORVEX_ASPECT KORVEX_SCALE KORVEX_FULLSCREEN # the checks expect the defaults
+program=$build/tests/korvex-window-check
+closer=$build/tests/korvex-window-close
+for tool in Xvfb xdotool import convert xlogo; do
+    command -v "$tool" >/dev/null || { echo "xvfb_check: $tool is not installed"; exit 2; }
+done
+for exe in "$program" "$closer"; do
+    [ -x "$exe" ] || { echo "xvfb_check: $exe is missing (build with -DKORVEX_SDL=ON)"; exit 2; }
+done
+
+work=$(mktemp -d)
+failures=0
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+pass() { echo "ok:   $*"; }
+
+# A display number nobody uses.
+display=99
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
+    display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=":$display"
+for _ in $(seq 100); do
+    xdotool getmouselocation >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdotool getmouselocation >/dev/null 2>&1 || { echo "xvfb_check: Xvfb did not start"; exit 1; }
+
+# Waits up to 10 s for a line matching the pattern in the program's output.
+wait_for() {
+    for _ in $(seq 100); do
+        grep -qE "$1" "$work/out" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# The keyboard bytes taken so far, as one line "e0 48 e0 c8 ...".
+bytes() { grep '^byte ' "$work/out" | cut -d' ' -f2 | tr '\n' ' '; }
+# Waits up to 10 s for the bytes taken since mark_bytes to contain each of the sequences given.
+mark_bytes() { mark=$(bytes); }
+new_bytes() {
+    local all
+    all=$(bytes)
+    echo "${all#"$mark"}"
+}
+wait_bytes() {
+    for _ in $(seq 100); do
+        local seen=1 s
+        for s in "$@"; do [[ " $(new_bytes)" == *" $s "* ]] || seen=0; done
+        [ "$seen" = 1 ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+KORVEX_PLATFORM=sdl "$program" >"$work/out" 2>"$work/err" &
+program_pid=$!
+pids+=($program_pid)
+wait_for '^shown$' || { fail "the program did not show its picture"; cat "$work/err"; exit 1; }
+window=$(xdotool search --sync --name '^korvex-window-check$' | head -1)
+[ -n "$window" ] || { fail "no window named korvex-window-check"; exit 1; }
+xdotool windowmove --sync "$window" 0 0
+xdotool windowfocus --sync "$window"
+
+# Screenshot checks: "x,y=RRGGBB ..." against the window's picture, retried while the window
+# thread catches up.
+pixels_are() {
+    local size=$1 points=$2 format="%wx%h" expected=$1 got
+    for p in $points; do
+        format="$format %[hex:p{${p%%=*}}]"
+        expected="$expected ${p#*=}"
+    done
+    for _ in $(seq 30); do
+        import -window "$window" "$work/shot.png" 2>/dev/null &&
+            got=$(convert "$work/shot.png" -format "$format" info: 2>/dev/null)
+        [ "${got:-}" = "$expected" ] && return 0
+        sleep 0.2
+    done
+    echo "      expected: $expected"
+    echo "      got:      ${got:-no screenshot}"
+    return 1
+}
+
+# 4:3 at scale 3: 960x720, each row 3.6 pixels tall, so the white band of rows 100-109 covers
+# pixel rows 360-395 exactly; colour 4 (32,16,8) is 824120 by the nearest-level rule.
+if pixels_are 960x720 "10,10=FF0000 950,10=00FF00 10,710=0000FF 950,710=824120
+    479,359=FF0000 480,359=00FF00 479,360=FFFFFF 480,395=FFFFFF 479,396=0000FF 480,396=824120"; then
+    pass "window 960x720 shows the picture at 4:3 through the colour registers"
+else
+    fail "the 4:3 picture"
+fi
+
+# Keys. A grey cursor key is E0-prefixed; left Ctrl is 1D, right Ctrl E0 1D.
+mark_bytes
+xdotool key Up
+wait_bytes "e0 48 e0 c8" && pass "grey Up arrives as e0 48 e0 c8" || fail "grey Up: $(new_bytes)"
+# xdotool's taps last no time at all; the program, reading key_down once a frame, still sees one.
+wait_for '^down 48$' && wait_for '^up 48$' && pass "a zero-length tap is seen by a frame's key_down" ||
+    fail "the tap of Up was not seen by key_down"
+mark_bytes
+xdotool key Control_L
+wait_bytes "1d 9d" && pass "left Ctrl arrives as 1d 9d" || fail "left Ctrl: $(new_bytes)"
+mark_bytes
+xdotool key Control_R
+wait_bytes "e0 1d" "e0 9d" && pass "right Ctrl arrives as e0 1d ... e0 9d" ||
+    fail "right Ctrl: $(new_bytes)"
+xdotool keydown Left
+wait_for '^down 4b$' && pass "a held key reads as held (key_down 4Bh)" || fail "held Left not seen"
+
+# Focus moves to another window while Left is held: the break code comes without the key-up.
+xlogo -geometry 200x200+1300+0 &
+pids+=($!)
+logo=$(xdotool search --sync --class xlogo | head -1)
+mark_bytes
+xdotool windowfocus --sync "$logo"
+wait_bytes "e0 cb" && wait_for '^up 4b$' && pass "losing the focus releases the held key" ||
+    fail "focus loss: $(new_bytes)"
+xdotool keyup Left
+xdotool windowfocus --sync "$window"
+
+# The window's own keys never reach the program.
+mark_bytes
+xdotool key F11
+sleep 0.3
+xdotool key F11
+xdotool key alt+Return
+xdotool key alt+Return
+xdotool key Escape # a key the program does get, to know the others have been through
+wait_bytes "01 81"
+new=$(new_bytes)
+[[ " $new" != *" 57 "* && " $new" != *" d7 "* && " $new" != *" 1c "* && " $new" != *" 9c "* ]] &&
+    pass "F11 and Alt+Enter are kept from the program (saw: $new)" ||
+    fail "window keys passed on: $new"
+
+# A wider window letterboxes the picture at the best fit: 1280x720 puts it at x 160-1119.
+xdotool windowsize --sync "$window" 1280 720
+if pixels_are 1280x720 "80,360=000000 1200,360=000000 170,10=FF0000 1110,10=00FF00
+    170,710=0000FF 1110,710=824120"; then
+    pass "a resized window letterboxes the picture"
+else
+    fail "the letterboxed picture"
+fi
+
+# Closing the window ends the program as its own shutdown would, with status 0.
+"$closer" "$window"
+status=timeout
+for _ in $(seq 100); do
+    if ! kill -0 "$program_pid" 2>/dev/null; then
+        wait "$program_pid"
+        status=$?
+        break
+    fi
+    sleep 0.1
+done
+[ "$status" = 0 ] && pass "closing the window ends the program with status 0" ||
+    fail "closing the window: status $status"
+if [ -s "$work/err" ]; then
+    fail "the program wrote to stderr:"
+    cat "$work/err"
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "xvfb_check: $failures check(s) failed"
+    exit 1
+fi
+echo "xvfb_check: all checks passed"
