@@ -78,7 +78,9 @@ int main(int argc, char** argv) {
     }
 
     demo::demo_startup();
-    demo::game = demo::DemoState{};
+    demo::game.ship_x = 160, demo::game.ship_y = 180;
+    demo::game.turret_x = 160, demo::game.turret_y = 50;
+    demo::game.pattern = 0, demo::game.laser_mode = 0;
     if (scripted) {
         demo::script_deliver(script, 0);
         demo::before_retrace = deliver_next_frame;

@@ -1,7 +1,11 @@
+// Start-up: tables and pools, the library with its two layers, the mode, the sprite sheet and
+// its palette, the nine sprites, the help text on the background layer, the keyboard handler.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "demo/aim.h"
+#include "demo/bullets.h"
 #include "demo/demo_state.h"
 #include "korvex/korvex.h"
 
@@ -11,6 +15,8 @@ DemoState game;
 
 namespace {
 
+uint16_t sprite_buffers[SPRITE_COUNT][SPRITE_BUFFER_WORDS];
+
 void print_library_message() {
     char text[32];
     lib_error_text(text);
@@ -19,15 +25,44 @@ void print_library_message() {
     std::printf("%s\n", message.c_str());
 }
 
+constexpr const char* HELP[5] = {
+    "1-9 key    : bullet patterns", "0 key      : homing laser(1 at a time)",
+    "Ctrl       : fire!          ", "Cursor Key : move ship      ",
+    "Esc        : quit           ",
+};
+
 } // namespace
 
+uint8_t* sprites[SPRITE_COUNT];
+uint8_t palette_buffer[768];
+
 void demo_startup() {
+    for (int k = 0; k < SPRITE_COUNT; ++k)
+        sprites[k] = reinterpret_cast<uint8_t*>(sprite_buffers[k]);
+    direction_tables_fill();
+    pools_reset();
+
     if (lib_init(2, 0, 0) != 0) {
         lib_close();
         print_library_message();
         std::exit(1);
     }
     vga_init();
+    int16_t width = 0, height = 0;
+    if (image_load(2, 0, 0, "sprite.bmp", palette_buffer, &width, &height) != 0) {
+        std::printf("Error loading sprite.bmp, program aborted\n");
+        lib_close();
+        std::exit(1);
+    }
+    palette_set(palette_buffer);
+    game.text_colour = palette_find_color(63, 63, 63);
+    for (int k = 0; k < SPRITE_COUNT; ++k) {
+        int16_t x = static_cast<int16_t>(17 * k + 1);
+        sprite_get(2, x, 1, static_cast<int16_t>(x + 15), 16, sprites[k]);
+    }
+    layer_clear(2);
+    for (int line = 0; line < 5; ++line)
+        text_print(2, HELP[line], 10, static_cast<int16_t>(8 * line), game.text_colour, STYLE_KEEP);
     keyboard_install();
 }
 

@@ -13,9 +13,11 @@ struct DemoResult {
     std::string output;
 };
 
-DemoResult run_demo(const std::string& env, const std::string& args) {
-    std::string command =
-        "env KORVEX_PLATFORM=headless " + env + " " KORVEX_DEMO_EXE " " + args + " 2>&1";
+// Runs the demonstration in `dir` (by default its own folder, where its sprite sheet lies).
+DemoResult run_demo(const std::string& env, const std::string& args,
+                    const std::string& dir = KORVEX_DEMO_DIR) {
+    std::string command = "cd '" + dir + "' && env KORVEX_PLATFORM=headless " + env +
+                          " " KORVEX_DEMO_EXE " " + args + " 2>&1";
     DemoResult r{-1, ""};
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
@@ -47,6 +49,12 @@ TEST(DemoRun, StartFailuresPrintTheLibraryMessage) {
     DemoResult too_few = run_demo("KORVEX_EMS_PAGES=7", "--frames 1");
     EXPECT_NE(too_few.status, 0);
     EXPECT_EQ(too_few.output, "Not enough free EMS memory\n");
+}
+
+TEST(DemoRun, WithoutTheSpriteSheetItSaysSoAndEnds) {
+    DemoResult r = run_demo("", "--frames 1", ::testing::TempDir());
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.output, "Error loading sprite.bmp, program aborted\n");
 }
 
 TEST(DemoRun, ScriptedEscEndsTheRun) {
@@ -93,6 +101,7 @@ TEST(DemoRun, ScreenshotIsAnEightBitBmp) {
     EXPECT_EQ(bytes.substr(0, 2), "BM");
     EXPECT_EQ(static_cast<uint8_t>(bytes[28]), 8) << "bits per pixel";
     EXPECT_EQ(static_cast<uint8_t>(bytes[10]) | static_cast<uint8_t>(bytes[11]) << 8, 1078);
-    // Colour table entry 15 of the default palette: white, values times 4.
-    EXPECT_EQ(static_cast<uint8_t>(bytes[54 + 15 * 4]), 252);
+    // Colour table entry 7 of the sprite sheet's palette: white, values times 4.
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(static_cast<uint8_t>(bytes[54 + 7 * 4 + c]), 252);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[54 + 7 * 4 + 3]), 0);
 }

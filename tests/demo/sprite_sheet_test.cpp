@@ -5,6 +5,9 @@
 #include <string>
 
 #include "demo/assets/sprite_sheet_source.h"
+#include "support/fixture.h"
+
+#include <cstring>
 
 using demo::assets::CELL_COUNT;
 using demo::assets::CELL_SIZE;
@@ -153,3 +156,29 @@ TEST(SpriteSheetReader, NamesTheLineOfEverySlip) {
     EXPECT_FALSE(demo::assets::sprite_sheet_read("/nonexistent/sheet.txt", sheet, error));
     EXPECT_EQ(error, "/nonexistent/sheet.txt: cannot be read");
 }
+
+namespace korvex::test {
+
+// The committed sprite.bmp is what the builder makes from the committed source, and the demo
+// reads back exactly the sheet's pixels and palette from it.
+TEST_F(Korvex, CommittedSpriteSheetMatchesItsSource) {
+    demo::assets::SpriteSheet sheet;
+    std::string error;
+    ASSERT_TRUE(demo::assets::sprite_sheet_read(KORVEX_SPRITE_SHEET_SOURCE, sheet, error)) << error;
+    ASSERT_EQ(lib_init(2, 0, 0), 0);
+
+    uint8_t palette[768] = {};
+    int16_t width = 0, height = 0;
+    ASSERT_EQ(image_load(2, 0, 0, KORVEX_DEMO_DIR "/sprite.bmp", palette, &width, &height), 0);
+    EXPECT_EQ(width, demo::assets::SHEET_WIDTH);
+    EXPECT_EQ(height, demo::assets::SHEET_HEIGHT);
+    EXPECT_EQ(std::memcmp(palette, sheet.palette.data(), 768), 0);
+    const uint8_t* layer = layer_map(2);
+    for (int y = 0; y < demo::assets::SHEET_HEIGHT; ++y)
+        ASSERT_EQ(std::memcmp(layer + 320 * y, &sheet.pixels[y * demo::assets::SHEET_WIDTH],
+                              demo::assets::SHEET_WIDTH),
+                  0)
+            << "row " << y << ": rebuild demo/sprite.bmp with ninja sprite-sheet";
+}
+
+} // namespace korvex::test
