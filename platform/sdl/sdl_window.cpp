@@ -330,13 +330,15 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
                  bool& started) {
     Sdl sdl;
     error = open_video(sdl);
-    if (!error.empty()) close_video(sdl);
+    bool failed = !error.empty();
+    if (failed) close_video(sdl);
     {
         std::lock_guard lock(started_mutex);
         started = true;
         started_cv.notify_one();
     }
-    if (!error.empty()) return;
+    // The opener's variables (error included) may be gone from here on.
+    if (failed) return;
 
     for (;;) {
         SDL_Event e;
