@@ -3,7 +3,9 @@
 //   korvex-demo [--frames N] [--script FILE] [--screenshot FILE]
 //
 // --frames N ends the run after frames 0 to N - 1 as Esc would; --script feeds input events
-// (see script.h); --screenshot saves the screen after the last frame.
+// (see script.h); --screenshot saves the screen after the last frame. In the window, F12 saves
+// the screen as the next free korvex-shot-NNNN.bmp in the current directory and prints its
+// name; the program never sees the key.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "demo/script.h"
 #include "korvex/headless.h"
 #include "korvex/korvex.h"
+#include "korvex/window.h"
 
 namespace {
 
@@ -64,6 +67,18 @@ void deliver_next_frame() {
     demo::script_deliver(script, frame_number + 1);
 }
 
+demo::NumberedScreenshots shots("");
+
+void save_numbered_screenshot() {
+    std::string error;
+    std::string path = shots.save(error);
+    if (path.empty())
+        std::fprintf(stderr, "korvex-demo: %s\n", error.c_str());
+    else
+        std::printf("korvex-demo: screenshot %s\n", path.c_str());
+    std::fflush(nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +96,7 @@ int main(int argc, char** argv) {
     demo::game.ship_x = 160, demo::game.ship_y = 180;
     demo::game.turret_x = 160, demo::game.turret_y = 50;
     demo::game.pattern = 0, demo::game.laser_mode = 0;
+    window_screenshot_key_set(save_numbered_screenshot);
     if (scripted) {
         demo::script_deliver(script, 0);
         demo::before_retrace = deliver_next_frame;
@@ -109,6 +125,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvex-demo: cannot write %s\n", options.screenshot.c_str());
         status = 1;
     }
+    window_screenshot_key_set(nullptr);
     keyboard_remove();
     lib_close();
     return status;

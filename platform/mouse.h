@@ -122,9 +122,10 @@ class Mouse {
 
     // The pointer as a backend draws it over the shown 320x200 frame: 16 rows of 16 pixels from
     // (left, top) in screen pixels, the column of a service x being x / 2. Each pixel is kept
-    // where its screen-mask bit is 1 and made black where it is 0, then inverted where its
-    // pointer-mask bit is 1 (in the shown colours: the backend's choice of complement). Bit 15
-    // of a row's word is the leftmost column; parts off the screen are not drawn.
+    // where its screen-mask bit is 1 and made colour 0 where it is 0, then inverted where its
+    // pointer-mask bit is 1 (what inverting means is the backend's: the window XORs the palette
+    // index with 0Fh, see pointer_pixels.h). Bit 15 of a row's word is the leftmost column;
+    // parts off the screen are not drawn.
     struct PointerImage {
         bool visible = false;
         int16_t left = 0, top = 0;

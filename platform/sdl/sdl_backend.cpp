@@ -12,9 +12,13 @@
 // waits for the host's display. The window opens hidden at the first switch to mode 13h and is
 // hidden again in text mode, where the program's output is its console's.
 //
-// Keyboard bytes from the window are moved into the keyboard controller at service points; a
-// 1 kHz ticker raises service_due so that a program polling key_down sees them. Closing the
-// window ends the program as its own shutdown would: lib_close, then exit status 0.
+// Keyboard bytes and the host pointer's positions and buttons from the window are moved into
+// the keyboard controller and the mouse service at service points; a 1 kHz ticker raises
+// service_due so that a program polling key_down or mouse_left sees them. The mouse service's
+// pointer, when shown, goes with each frame and is drawn over it in the window. The screenshot
+// key calls the program's saver here, at a service point on the program's thread (never on the
+// window's). Closing the window ends the program as its own shutdown would: lib_close, then
+// exit status 0.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +28,7 @@
 
 #include "korvex/korvex.h"
 #include "platform/machine.h"
+#include "platform/screenshot_key.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_settings.h"
 #include "platform/sdl/sdl_window.h"
@@ -68,6 +73,7 @@ class SdlBackend final : public Backend {
         if (!window_ || closing_) return;
         if (window_->close_requested()) end_program();
         take_input();
+        take_screenshots();
         frame_if_due(now_ns());
     }
 
@@ -129,8 +135,32 @@ class SdlBackend final : public Backend {
     void take_input() {
         if (!window_->input_waiting()) return;
         input_.clear();
-        window_->take_input(input_);
+        mouse_input_.clear();
+        window_->take_input(input_, mouse_input_);
         for (const sdl::TimedByte& b : input_) machine_->keyboard.queue_byte(b.byte, b.due_ns);
+        for (const sdl::MouseInput& m : mouse_input_) {
+            if (m.is_position)
+                machine_->mouse.queue_position(m.x, m.y, m.due_ns);
+            else
+                machine_->mouse.queue_buttons(m.buttons, m.due_ns);
+        }
+    }
+
+    // Once per press of the screenshot key. The saver is the program's code and may itself
+    // reach service points; those do not call it again.
+    void take_screenshots() {
+        if (in_saver_) return;
+        uint32_t presses = window_->take_screenshot_requests();
+        ScreenshotSaver saver = screenshot_saver();
+        if (!saver) return;
+        in_saver_ = true;
+        for (uint32_t i = 0; i < presses; ++i) saver();
+        in_saver_ = false;
+    }
+
+    void hand_over() {
+        window_->frame(machine_->vga.memory(), machine_->vga.dac(),
+                       machine_->mouse.pointer_image());
     }
 
     // Hands over the screen when a retrace has started since the last one handed over.
@@ -138,7 +168,7 @@ class SdlBackend final : public Backend {
         if (!shown_) return;
         uint64_t k = Vga::retrace_count(now);
         if (k < next_frame_) return;
-        window_->frame(machine_->vga.memory(), machine_->vga.dac());
+        hand_over();
         next_frame_ = k + 1;
     }
 
@@ -157,7 +187,7 @@ class SdlBackend final : public Backend {
             uint64_t start = next_frame_ * RETRACE_PERIOD_NS;
             if (shown_ && start <= deadline_ns) {
                 pacer_.sleep_towards(start);
-                window_->frame(machine_->vga.memory(), machine_->vga.dac());
+                hand_over();
                 ++next_frame_;
                 continue;
             }
@@ -200,6 +230,8 @@ class SdlBackend final : public Backend {
     std::unique_ptr<sdl::Window> window_;
     std::unique_ptr<sdl::Ticker> ticker_;
     std::vector<sdl::TimedByte> input_;
+    std::vector<sdl::MouseInput> mouse_input_;
+    bool in_saver_ = false;
     bool shown_ = false;
     bool closing_ = false;
     uint64_t next_frame_ = 0; // the retrace whose start hands over the next frame

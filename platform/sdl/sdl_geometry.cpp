@@ -42,4 +42,19 @@ Rect letterbox(Aspect aspect, int output_w, int output_h) {
     return r;
 }
 
+Point screen_point(Aspect aspect, Size window, Size output, Point at) {
+    Rect r = letterbox(aspect, output.w, output.h);
+    if (r.w <= 0 || r.h <= 0 || window.w <= 0 || window.h <= 0) return {};
+    // Twice the output pixel's centre, so that the sums stay whole.
+    long long cx = (2LL * at.x + 1) * output.w / window.w;
+    long long cy = (2LL * at.y + 1) * output.h / window.h;
+    auto onto = [](long long centre2, int start, int length, int pixels) {
+        long long offset = centre2 - 2LL * start;
+        if (offset < 0) return 0;
+        long long p = offset * pixels / (2LL * length);
+        return static_cast<int>(std::min<long long>(p, pixels - 1));
+    };
+    return {onto(cx, r.x, r.w, 320), onto(cy, r.y, r.h, 200)};
+}
+
 } // namespace korvex::platform::sdl

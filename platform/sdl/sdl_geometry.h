@@ -6,6 +6,11 @@
 // window is resized, so every pixel stays the same size; below 320x200 they shrink to fit.
 // Resizing letterboxes: the largest area of the picture's shape that fits, centred, black
 // around it. Sizes are in the renderer's output pixels, so HiDPI screens get their full sharpness.
+//
+// The host pointer goes the other way: a point of the window (SDL's window coordinates, which
+// HiDPI screens count in points, not pixels) becomes the screen pixel shown under it, judged at
+// the centre of the output pixel as the scaled picture is sampled; points in the black bars or
+// outside the window land on the nearest edge of the screen.
 #pragma once
 
 namespace korvex::platform::sdl {
@@ -21,7 +26,15 @@ struct Size {
     int w = 0, h = 0;
 };
 
+struct Point {
+    int x = 0, y = 0;
+    bool operator==(const Point&) const = default;
+};
+
 Size window_size(Aspect aspect, int scale);
 Rect letterbox(Aspect aspect, int output_w, int output_h);
+// The screen pixel (0-319, 0-199) under window point `at` of a window `window` big whose
+// renderer draws `output` pixels.
+Point screen_point(Aspect aspect, Size window, Size output, Point at);
 
 } // namespace korvex::platform::sdl

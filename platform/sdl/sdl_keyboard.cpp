@@ -33,6 +33,10 @@ KeyboardFeed::Action KeyboardFeed::key_event(const SDL_KeyboardEvent& event, uin
             kept_.set(code);
             return Action::toggle_fullscreen;
         }
+        if (code == SDL_SCANCODE_F12 && screenshot_key_ && !held_[code]) {
+            kept_.set(code);
+            return Action::screenshot;
+        }
         if (held_[code]) return Action::none;
         // Pause sends its press and release at once and has nothing to send on release.
         send(code, true, now_ns, out);

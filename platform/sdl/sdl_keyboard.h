@@ -3,7 +3,8 @@
 // Only the window's own events count: host key repeat is dropped (the program sees one make
 // code per press, as with the typematic repeat switched off), keys are tracked while held so
 // that losing the focus sends their break codes and no key sticks, and the window's own keys,
-// Alt+Enter and F11 (fullscreen), are kept from the program, press and release alike.
+// Alt+Enter and F11 (fullscreen), and F12 (screenshot) while the program has a saver for it,
+// are kept from the program, press and release alike.
 //
 // A key is held at least MIN_HOLD_NS: a release that comes sooner (a synthetic tap, or press and
 // release fetched together after a busy moment) is made due that long after the press, so a
@@ -29,13 +30,15 @@ struct TimedByte {
 
 class KeyboardFeed {
   public:
-    enum class Action : uint8_t { none, toggle_fullscreen };
+    enum class Action : uint8_t { none, toggle_fullscreen, screenshot };
     static constexpr uint64_t MIN_HOLD_NS = 2 * RETRACE_PERIOD_NS;
 
     // Appends the bytes for one key event, which came at now_ns, to `out`.
     Action key_event(const SDL_KeyboardEvent& event, uint64_t now_ns, std::vector<TimedByte>& out);
     // The window lost the keyboard: break codes for every key still held.
     void focus_lost(uint64_t now_ns, std::vector<TimedByte>& out);
+    // Whether F12 is the screenshot key (a saver is set) or the program's; read at each press.
+    void set_screenshot_key(bool on) { screenshot_key_ = on; }
 
   private:
     void send(SDL_Scancode code, bool pressed, uint64_t due_ns, std::vector<TimedByte>& out);
@@ -44,6 +47,7 @@ class KeyboardFeed {
     std::bitset<SDL_NUM_SCANCODES> kept_; // pressed as a window key; its release is kept too
     std::array<uint64_t, SDL_NUM_SCANCODES> pressed_at_{};
     uint64_t last_due_ = 0;
+    bool screenshot_key_ = false;
 };
 
 } // namespace korvex::platform::sdl

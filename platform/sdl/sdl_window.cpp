@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "platform/machine.h"
+#include "platform/pointer_pixels.h"
 #include "platform/screen_pixels.h"
+#include "platform/screenshot_key.h"
 
 namespace korvex::platform::sdl {
 
@@ -38,10 +40,13 @@ struct Window::Sdl {
     SDL_Texture* texture = nullptr;
     KeyboardFeed keyboard;
     std::vector<TimedByte> bytes;
+    MouseFeed mouse;
+    std::vector<MouseInput> mouse_inputs;
     std::unique_ptr<Frame> frame = std::make_unique<Frame>();
     uint64_t frame_count = 0;
     bool shown = false;
     bool redraw = false;
+    bool cursor_hidden = false;
     uint64_t close_at = 0; // when the close was requested, 0 while it was not
 };
 
@@ -98,21 +103,24 @@ void Window::show(bool shown) {
     wake();
 }
 
-void Window::frame(const uint8_t* screen, const uint8_t* dac) {
+void Window::frame(const uint8_t* screen, const uint8_t* dac, const Mouse::PointerImage& pointer) {
     {
         std::lock_guard lock(mutex_);
         std::memcpy(pending_->screen.data(), screen, pending_->screen.size());
         std::memcpy(pending_->dac.data(), dac, pending_->dac.size());
+        pending_->pointer = pointer;
         ++pending_count_;
     }
     wake();
 }
 
-void Window::take_input(std::vector<TimedByte>& out) {
+void Window::take_input(std::vector<TimedByte>& keys, std::vector<MouseInput>& mouse) {
     if (!input_waiting()) return;
     std::lock_guard lock(mutex_);
-    out.insert(out.end(), input_.begin(), input_.end());
+    keys.insert(keys.end(), input_.begin(), input_.end());
     input_.clear();
+    mouse.insert(mouse.end(), mouse_input_.begin(), mouse_input_.end());
+    mouse_input_.clear();
     input_waiting_.store(false, std::memory_order_release);
 }
 
@@ -134,6 +142,38 @@ void Window::queue_input(const std::vector<TimedByte>& bytes) {
     }
     service_due.store(true, std::memory_order_relaxed);
     input_cv_.notify_all();
+}
+
+// A program that is busy for a while should not find a backlog of every place the pointer
+// passed: a position waiting behind another position replaces it.
+void Window::queue_mouse(const std::vector<MouseInput>& inputs) {
+    if (inputs.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        for (const MouseInput& m : inputs) {
+            if (m.is_position && !mouse_input_.empty() && mouse_input_.back().is_position)
+                mouse_input_.back() = m;
+            else
+                mouse_input_.push_back(m);
+        }
+        input_waiting_.store(true, std::memory_order_release);
+    }
+    service_due.store(true, std::memory_order_relaxed);
+    input_cv_.notify_all();
+}
+
+// The host pointer at window point (x, y): the screen pixel shown there.
+void Window::pointer_event(Sdl& sdl, int x, int y) {
+    Size window, output;
+    SDL_GetWindowSize(sdl.window, &window.w, &window.h);
+    SDL_GetRendererOutputSize(sdl.renderer, &output.w, &output.h);
+    Point p = screen_point(settings_.aspect, window, output, {x, y});
+    sdl.mouse.moved(p.x, p.y, now_ns(), sdl.mouse_inputs);
+}
+
+void Window::screenshot_requested() {
+    screenshot_requests_.fetch_add(1, std::memory_order_acq_rel);
+    service_due.store(true, std::memory_order_relaxed);
 }
 
 void Window::request_close() {
@@ -214,7 +254,8 @@ void Window::present(Sdl& sdl, bool convert) {
             uint32_t palette[256];
             palette_to_argb(sdl.frame->dac.data(), palette);
             screen_to_argb(sdl.frame->screen.data(), palette, pixels, static_cast<size_t>(pitch));
-            // The host pointer joins here, drawn over the converted frame.
+            pointer_to_argb(sdl.frame->screen.data(), palette, sdl.frame->pointer, pixels,
+                            static_cast<size_t>(pitch));
             SDL_UnlockTexture(sdl.texture);
         }
     }
@@ -237,15 +278,32 @@ void Window::handle(Sdl& sdl, const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT: request_close(); break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
+    case SDL_KEYUP: {
         sdl.bytes.clear();
-        if (sdl.keyboard.key_event(e.key, now_ns(), sdl.bytes) ==
-            KeyboardFeed::Action::toggle_fullscreen) {
+        sdl.keyboard.set_screenshot_key(screenshot_saver() != nullptr);
+        KeyboardFeed::Action action = sdl.keyboard.key_event(e.key, now_ns(), sdl.bytes);
+        if (action == KeyboardFeed::Action::toggle_fullscreen) {
             bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN;
             SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             sdl.redraw = true;
+        } else if (action == KeyboardFeed::Action::screenshot) {
+            screenshot_requested();
         }
         queue_input(sdl.bytes);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        sdl.mouse_inputs.clear();
+        pointer_event(sdl, e.motion.x, e.motion.y);
+        queue_mouse(sdl.mouse_inputs);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        sdl.mouse_inputs.clear();
+        pointer_event(sdl, e.button.x, e.button.y);
+        sdl.mouse.button(e.button.button, e.button.state == SDL_PRESSED, now_ns(),
+                         sdl.mouse_inputs);
+        queue_mouse(sdl.mouse_inputs);
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -254,6 +312,9 @@ void Window::handle(Sdl& sdl, const SDL_Event& e) {
             sdl.bytes.clear();
             sdl.keyboard.focus_lost(now_ns(), sdl.bytes);
             queue_input(sdl.bytes);
+            sdl.mouse_inputs.clear();
+            sdl.mouse.focus_lost(now_ns(), sdl.mouse_inputs);
+            queue_mouse(sdl.mouse_inputs);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -269,13 +330,15 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
                  bool& started) {
     Sdl sdl;
     error = open_video(sdl);
-    if (!error.empty()) close_video(sdl);
+    bool failed = !error.empty();
+    if (failed) close_video(sdl);
     {
         std::lock_guard lock(started_mutex);
         started = true;
         started_cv.notify_one();
     }
-    if (!error.empty()) return;
+    // The opener's variables (error included) may be gone from here on.
+    if (failed) return;
 
     for (;;) {
         SDL_Event e;
@@ -303,6 +366,10 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
             else
                 SDL_HideWindow(sdl.window);
             sdl.redraw = shown;
+        }
+        if (fresh && sdl.frame->pointer.visible != sdl.cursor_hidden) {
+            sdl.cursor_hidden = sdl.frame->pointer.visible;
+            SDL_ShowCursor(sdl.cursor_hidden ? SDL_DISABLE : SDL_ENABLE);
         }
         if (sdl.shown && (fresh || sdl.redraw)) {
             present(sdl, fresh);

@@ -4,13 +4,18 @@
 // program is doing.
 //
 // The program's thread talks to it only through this class: at each retrace start it hands
-// over a copy of the screen and the colour registers (64,768 bytes), which the window thread
-// converts once and shows letterboxed; it takes the keyboard bytes that the window's events
-// produced, stamped with the moment they arrived; and it learns that the window was closed.
+// over a copy of the screen, the colour registers and the mouse service's pointer (64,768 bytes
+// and the pointer's image), which the window thread converts once, draws the pointer over, and
+// shows letterboxed; it takes the keyboard bytes and the pointer's positions and buttons that
+// the window's events produced, stamped with the moment they arrived; it learns that the
+// screenshot key was pressed, and that the window was closed.
 //
-// Later devices join here: the host pointer (mapped back through the letterbox, drawn over the
-// converted frame before it is shown) and joystick events come in through the same event loop
-// and leave through queues like the keyboard's; SDL subsystems are started on this thread.
+// The host's own cursor is hidden over the window while the service's pointer is shown (the
+// program's pointer stands in for it, as on the PC) and shown otherwise, so there is always
+// exactly one pointer to see.
+//
+// Later devices join here: joystick events come in through the same event loop and leave
+// through queues like the keyboard's; SDL subsystems are started on this thread.
 #pragma once
 
 #include <array>
@@ -24,7 +29,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/mouse.h"
 #include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_mouse.h"
 #include "platform/sdl/sdl_settings.h"
 
 namespace korvex::platform::sdl {
@@ -43,9 +50,14 @@ class Window {
 
     // --- called from the program's thread ---
     void show(bool shown);
-    void frame(const uint8_t* screen, const uint8_t* dac);
-    // Moves the keyboard bytes that arrived into `out`, oldest first.
-    void take_input(std::vector<TimedByte>& out);
+    void frame(const uint8_t* screen, const uint8_t* dac, const Mouse::PointerImage& pointer);
+    // Moves the keyboard bytes and the mouse input that arrived into `keys` and `mouse`, oldest
+    // first.
+    void take_input(std::vector<TimedByte>& keys, std::vector<MouseInput>& mouse);
+    // Presses of the screenshot key since the last call.
+    uint32_t take_screenshot_requests() {
+        return screenshot_requests_.exchange(0, std::memory_order_acq_rel);
+    }
     bool input_waiting() const { return input_waiting_.load(std::memory_order_acquire); }
     bool close_requested() const { return close_requested_.load(std::memory_order_acquire); }
     // Returns when input arrives, the window is closed, or at deadline_ns, whichever is first.
@@ -55,6 +67,7 @@ class Window {
     struct Frame {
         std::array<uint8_t, 64000> screen;
         std::array<uint8_t, 768> dac;
+        Mouse::PointerImage pointer;
     };
     struct Sdl; // the SDL objects, owned by the window thread
 
@@ -69,6 +82,9 @@ class Window {
     void handle(Sdl& sdl, const SDL_Event& event);
     void present(Sdl& sdl, bool convert);
     void queue_input(const std::vector<TimedByte>& bytes);
+    void queue_mouse(const std::vector<MouseInput>& inputs);
+    void pointer_event(Sdl& sdl, int x, int y);
+    void screenshot_requested();
     void request_close();
 
     const DisplaySettings settings_;
@@ -84,8 +100,10 @@ class Window {
     std::unique_ptr<Frame> pending_ = std::make_unique<Frame>();
     uint64_t pending_count_ = 0; // frames handed over
     std::vector<TimedByte> input_;
+    std::vector<MouseInput> mouse_input_;
     std::atomic<bool> input_waiting_{false};
     std::atomic<bool> close_requested_{false};
+    std::atomic<uint32_t> screenshot_requests_{0};
 
     std::thread thread_;
 };

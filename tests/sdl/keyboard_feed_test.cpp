@@ -19,10 +19,12 @@ struct Fed {
     std::vector<uint8_t> bytes;
     std::vector<uint64_t> due_ms;
     int toggles = 0;
+    int screenshots = 0;
 };
 
-Fed feed(std::initializer_list<Step> steps) {
+Fed feed(std::initializer_list<Step> steps, bool screenshot_key = false) {
     KeyboardFeed keyboard;
+    keyboard.set_screenshot_key(screenshot_key);
     Fed run;
     std::vector<TimedByte> out;
     uint64_t now_ms = 0;
@@ -39,8 +41,9 @@ Fed feed(std::initializer_list<Step> steps) {
         e.repeat = s.kind == Step::repeat;
         e.keysym.scancode = s.code;
         e.keysym.mod = s.mod;
-        if (keyboard.key_event(e, now, out) == KeyboardFeed::Action::toggle_fullscreen)
-            ++run.toggles;
+        KeyboardFeed::Action action = keyboard.key_event(e, now, out);
+        run.toggles += action == KeyboardFeed::Action::toggle_fullscreen;
+        run.screenshots += action == KeyboardFeed::Action::screenshot;
     }
     for (const TimedByte& b : out) {
         run.bytes.push_back(b.byte);
@@ -136,6 +139,42 @@ TEST(KeyboardFeed, WindowKeysAreKeptFromTheProgram) {
         Fed r = feed(c.steps);
         EXPECT_EQ(r.bytes, c.bytes) << c.name;
         EXPECT_EQ(r.toggles, c.toggles) << c.name;
+    }
+}
+
+// F12 is the window's while the program has a screenshot saver, and an ordinary key otherwise.
+TEST(KeyboardFeed, F12IsTheScreenshotKeyOnlyWithASaver) {
+    struct Case {
+        const char* name;
+        bool saver;
+        std::initializer_list<Step> steps;
+        B bytes;
+        int screenshots;
+    };
+    const Case cases[] = {
+        {"with a saver: one per press, the key kept",
+         true,
+         {{P, SDL_SCANCODE_F12},
+          {R, SDL_SCANCODE_F12},
+          {P, SDL_SCANCODE_F12, KMOD_LSHIFT},
+          {R, SDL_SCANCODE_F12}},
+         {},
+         2},
+        {"host repeat makes no more shots",
+         true,
+         {{P, SDL_SCANCODE_F12}, {REPEAT, SDL_SCANCODE_F12}, {R, SDL_SCANCODE_F12}},
+         {},
+         1},
+        {"without a saver F12 is the program's",
+         false,
+         {{P, SDL_SCANCODE_F12}, {R, SDL_SCANCODE_F12}},
+         {0x58, 0xD8},
+         0},
+    };
+    for (const Case& c : cases) {
+        Fed r = feed(c.steps, c.saver);
+        EXPECT_EQ(r.bytes, c.bytes) << c.name;
+        EXPECT_EQ(r.screenshots, c.screenshots) << c.name;
     }
 }
 

@@ -3,20 +3,24 @@
 #
 # Starts Xvfb, runs korvex-window-check (tests/sdl/programs/window_check.cpp) on the SDL
 # backend, checks its window's screenshot at the default 4:3 scale and after a resize, sends it
-# key presses with xdotool and checks the bytes its keyboard handler took, then closes the
-# window as a window manager would and expects exit status 0.
+# key presses with xdotool and checks the bytes its keyboard handler took, moves and clicks the
+# host pointer and checks what the mouse queries say and the pointer drawn over the picture,
+# then closes the window as a window manager would and expects exit status 0.
 #
-# Needs: Xvfb (xvfb), xdotool, import and convert (imagemagick), xlogo (x11-apps).
+# Needs: Xvfb (xvfb), xdotool, import and convert (imagemagick), xlogo (x11-apps); the helpers
+# korvex-window-close and korvex-cursor-check need libx11-dev and libxfixes-dev (both come with
+# libsdl2-dev).
 set -u
 
 build=${1:?usage: xvfb_check.sh BUILD_DIR}
 unset KORVEX_ASPECT KORVEX_SCALE KORVEX_FULLSCREEN # the checks expect the defaults
 program=$build/tests/korvex-window-check
 closer=$build/tests/korvex-window-close
+cursor=$build/tests/korvex-cursor-check
 for tool in Xvfb xdotool import convert xlogo; do
     command -v "$tool" >/dev/null || { echo "xvfb_check: $tool is not installed"; exit 2; }
 done
-for exe in "$program" "$closer"; do
+for exe in "$program" "$closer" "$cursor"; do
     [ -x "$exe" ] || { echo "xvfb_check: $exe is missing (build with -DKORVEX_SDL=ON)"; exit 2; }
 done
 
@@ -162,6 +166,76 @@ if pixels_are 1280x720 "80,360=000000 1200,360=000000 170,10=FF0000 1110,10=00FF
     pass "a resized window letterboxes the picture"
 else
     fail "the letterboxed picture"
+fi
+
+# The host pointer, in the letterboxed 1280x720 window (picture at x 160-1119, rows 3.6 pixels
+# tall): window point (281, 181) shows screen pixel (40, 50).
+since() { tail -n +$((${1} + 1)) "$work/out"; }
+wait_after() { # LINE PATTERN: waits up to 10 s for PATTERN after line LINE of the output
+    for _ in $(seq 100); do
+        since "$1" | grep -qE "$2" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+lines() { wc -l <"$work/out"; }
+cursor_is() { # visible|blank, retried while the window thread catches up
+    for _ in $(seq 30); do
+        [ "$("$cursor")" = "cursor $1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+mark=$(lines)
+xdotool mousemove --window "$window" 281 181
+wait_after "$mark" '^mouse 40 50$' && pass "the host pointer moves the mouse service's pointer" ||
+    fail "pointer at window (281, 181): $(since "$mark" | grep mouse | tr '\n' ' ')"
+cursor_is visible && pass "the host cursor shows over the window while the pointer is hidden" ||
+    fail "the host cursor over the window: $("$cursor")"
+mark=$(lines)
+xdotool key m
+wait_after "$mark" '^pointer shown$' || fail "the M key did not show the pointer"
+# The standard arrow from (40, 50): its tip is colour 0 (black), the body colour 15 (white in
+# the mode's palette); beside it the picture's red.
+if pixels_are 1280x720 "281,181=000000 284,185=FFFFFF 311,185=FF0000"; then
+    pass "the pointer is drawn over the shown picture"
+else
+    fail "the pointer over the picture"
+fi
+cursor_is blank && pass "the host cursor is hidden over the window while the pointer is shown" ||
+    fail "the host cursor with the pointer shown: $("$cursor")"
+mark=$(lines)
+xdotool mousemove --window "$window" 50 360
+wait_after "$mark" '^mouse 0 100$' && pass "in the left bar the pointer is at the screen's left edge" ||
+    fail "left bar: $(since "$mark" | grep mouse | tr '\n' ' ')"
+mark=$(lines)
+xdotool mousemove --window "$window" 1250 700
+wait_after "$mark" '^mouse 319 194$' && pass "in the right bar it is at the right edge" ||
+    fail "right bar: $(since "$mark" | grep mouse | tr '\n' ' ')"
+# xdotool's clicks last no time; a frame's mouse_left still sees them.
+mark=$(lines)
+xdotool click 1
+wait_after "$mark" '^left down$' && wait_after "$mark" '^left up$' &&
+    pass "a zero-length left click is seen by a frame's mouse_left" || fail "the left click was not seen"
+mark=$(lines)
+xdotool click 3
+wait_after "$mark" '^right down$' && wait_after "$mark" '^right up$' &&
+    pass "a right click is seen by mouse_right" || fail "the right click was not seen"
+xdotool mousemove --window "$window" 281 181
+mark=$(lines)
+xdotool key m
+wait_after "$mark" '^pointer hidden$' || fail "the M key did not hide the pointer"
+if pixels_are 1280x720 "281,181=FF0000 284,185=FF0000"; then
+    pass "a hidden pointer is not drawn"
+else
+    fail "the hidden pointer"
+fi
+cursor_is visible && pass "the host cursor is back once the pointer is hidden" ||
+    fail "the host cursor after hiding the pointer: $("$cursor")"
+if grep -q '^screen altered$' "$work/out"; then
+    fail "the screen's bytes changed: the pointer was drawn into them"
+else
+    pass "the screen's bytes never held the pointer"
 fi
 
 # Closing the window ends the program as its own shutdown would, with status 0.

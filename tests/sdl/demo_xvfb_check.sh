@@ -1,0 +1,164 @@
+#!/bin/bash
+# korvex-demo in a real window: tests/sdl/demo_xvfb_check.sh BUILD_DIR
+#
+# Starts its own Xvfb and runs the demo twice on the SDL backend, from a scratch folder holding
+# a copy of demo/sprite.bmp (the demo reads it from the current folder; F12 writes there), with
+# --screenshot so that the screen after the last frame is saved:
+#   1. steered with real key events: cursor right and up (grey keys), 2 for the 3-way pattern,
+#      F12 twice, Ctrl to fire, Esc. korvex-demo-shot-check then finds the ship away from its
+#      start, bullets, and the read-outs of the angles to where the ship is; F12 must have
+#      written the next free numbered screenshots, leaving an older file alone.
+#   2. one click of the host's left button over the window, then Esc: the click alone fired.
+# Both runs must end with status 0 and nothing on stderr.
+#
+# Needs: Xvfb (xvfb), xdotool, import and convert (imagemagick).
+set -u
+
+build=${1:?usage: demo_xvfb_check.sh BUILD_DIR}
+build=$(cd "$build" && pwd) || exit 2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+unset KORVEX_ASPECT KORVEX_SCALE KORVEX_FULLSCREEN KORVEX_MOUSE
+demo=$build/korvex-demo
+checker=$build/tests/korvex-demo-shot-check
+for tool in Xvfb xdotool import convert; do
+    command -v "$tool" >/dev/null || { echo "demo_xvfb_check: $tool is not installed"; exit 2; }
+done
+for exe in "$demo" "$checker"; do
+    [ -x "$exe" ] || { echo "demo_xvfb_check: $exe is missing (build with -DKORVEX_SDL=ON)"; exit 2; }
+done
+
+work=$(mktemp -d)
+failures=0
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+pass() { echo "ok:   $*"; }
+
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "demo_xvfb_check: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+
+mkdir "$work/run"
+cp "$root/demo/sprite.bmp" "$work/run/"
+echo "someone else's" >"$work/run/korvex-shot-0001.bmp"
+
+# Starts the demo as run NAME and waits for its loop to show a frame (the help text).
+start_demo() {
+    name=$1
+    (cd "$work/run" && exec env KORVEX_PLATFORM=sdl "$demo" --screenshot "$work/$name.bmp" \
+        >"$work/$name.out" 2>"$work/$name.err") &
+    demo_pid=$!
+    pids+=($demo_pid)
+    # The window opens hidden at the mode switch and is shown then: wait until it is viewable.
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^korvex-demo$' | head -1)
+    [ -n "$window" ] || { fail "$name: no window named korvex-demo"; cat "$work/$name.err"; return 1; }
+    xdotool windowfocus --sync "$window"
+    for _ in $(seq 50); do
+        import -window "$window" "$work/frame.png" 2>/dev/null &&
+            [ "$(convert "$work/frame.png" -format '%[fx:maxima>0]' info: 2>/dev/null)" = 1 ] &&
+            return 0
+        sleep 0.2
+    done
+    fail "$name: the demo showed no frame (window $window)"
+    cat "$work/$name.err"
+    return 1
+}
+# Waits up to 10 s for the demo to end; checks status 0 and an empty stderr.
+end_demo() {
+    local status=timeout
+    for _ in $(seq 100); do
+        if ! kill -0 "$demo_pid" 2>/dev/null; then
+            wait "$demo_pid"
+            status=$?
+            break
+        fi
+        sleep 0.1
+    done
+    [ "$status" = 0 ] && pass "$name: Esc ends the demo with status 0" || fail "$name: status $status"
+    if [ -s "$work/$name.err" ]; then
+        fail "$name: the demo wrote to stderr:"
+        cat "$work/$name.err"
+    fi
+}
+# Holds a key for a while, as a hand would, then lets the demo see it up.
+hold() {
+    xdotool keydown "$1"
+    sleep "$2"
+    xdotool keyup "$1"
+    sleep 0.2
+}
+wait_line() { # RUN PATTERN: up to 10 s
+    for _ in $(seq 100); do
+        grep -qE "$2" "$work/$1.out" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+is_screenshot() { # a 320x200 8-bit BMP
+    [ "$(head -c 2 "$1" 2>/dev/null)" = BM ] &&
+        [ "$(convert "$1" -format '%wx%h' info: 2>/dev/null)" = 320x200 ]
+}
+check_shot() { # RUN ARGS...: the checker on the run's screenshot
+    local run=$1
+    shift
+    if "$checker" "$work/$run.bmp" "$root/demo/sprite.bmp" "$@" >"$work/$run.check" 2>&1; then
+        pass "$run: the screen after the last frame:"
+    else
+        fail "$run: the screen after the last frame:"
+    fi
+    sed 's/^/      /' "$work/$run.check"
+}
+
+# Run 1: keys.
+if start_demo keys; then
+    hold Right 0.3
+    hold Up 0.25
+    hold 2 0.2
+    xdotool key F12
+    wait_line keys '^korvex-demo: screenshot korvex-shot-0002\.bmp$' &&
+        is_screenshot "$work/run/korvex-shot-0002.bmp" &&
+        pass "keys: F12 saved korvex-shot-0002.bmp, the first free number" ||
+        fail "keys: F12: $(cat "$work/keys.out")"
+    xdotool key F12
+    wait_line keys '^korvex-demo: screenshot korvex-shot-0003\.bmp$' &&
+        is_screenshot "$work/run/korvex-shot-0003.bmp" &&
+        pass "keys: F12 again saved korvex-shot-0003.bmp" || fail "keys: F12 again: $(cat "$work/keys.out")"
+    [ "$(cat "$work/run/korvex-shot-0001.bmp")" = "someone else's" ] &&
+        pass "keys: the older korvex-shot-0001.bmp is left alone" || fail "keys: korvex-shot-0001.bmp changed"
+    # Esc while the bullets are still on the screen: 3-way shots take over a second to leave.
+    hold Control_L 0.2
+    xdotool key Escape
+    end_demo
+    check_shot keys --moved --pattern-line " 2 : 3-way      "
+fi
+
+# Run 2: one click fires.
+if start_demo click; then
+    xdotool mousemove --window "$window" 480 360
+    sleep 0.2
+    # The shot clears the turret after 0.16 s and reaches the ship after about a second.
+    xdotool click 1
+    sleep 0.35
+    xdotool key Escape
+    end_demo
+    check_shot click --pattern-line " 1 : normal     "
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "demo_xvfb_check: $failures check(s) failed"
+    exit 1
+fi
+echo "demo_xvfb_check: all checks passed"
