@@ -10,6 +10,7 @@
 
 #include "korvex/korvex.h"
 #include "lib/blend/blender_maps.h"
+#include "lib/core/layer_pair.h"
 #include "lib/core/state.h"
 #include "platform/machine.h"
 
@@ -18,7 +19,6 @@ using namespace korvex;
 namespace {
 
 constexpr int WIDTH = 320, HEIGHT = 200;
-constexpr uint32_t HALF = platform::EMS_WINDOW_SIZE / 2;
 
 // A whole-layer pass: colour 0 leaves the destination, every other colour goes through its row.
 struct SourceRows {
@@ -77,22 +77,6 @@ void blend_sprite_row(const BlenderSlot& slot, bool transparent, const uint8_t* 
     }
 }
 
-// Both layers in expanded memory: the window holds half of each at once (see layer_copy).
-bool is_ems_layer(int16_t layer) {
-    return layer > 0 && static_cast<uint16_t>(layer) <= state.core.ems_layer_count;
-}
-
-void map_halves(int16_t source, int16_t destination, uint16_t first) {
-    auto& ems = platform::machine().ems;
-    uint16_t handle = state.core.ems_handle;
-    auto s = static_cast<uint16_t>(4 * (source - 1) + first);
-    auto d = static_cast<uint16_t>(4 * (destination - 1) + first);
-    ems.map(0, s, handle);
-    ems.map(1, static_cast<uint16_t>(s + 1), handle);
-    ems.map(2, d, handle);
-    ems.map(3, static_cast<uint16_t>(d + 1), handle);
-}
-
 } // namespace
 
 extern "C" {
@@ -147,18 +131,9 @@ KORVEX_API void layer_copy_blended(int16_t source, int16_t destination, int16_t 
     const BlenderSlot* slot = blender_active(map);
     if (!slot || source == destination) return;
     SourceRows rows(*slot);
-    if (is_ems_layer(source) && is_ems_layer(destination)) {
-        uint8_t* window = state.core.ems_window;
-        map_halves(source, destination, 0);
-        blend_span(rows, window, window + HALF, HALF);
-        map_halves(source, destination, 2);
-        blend_span(rows, window, window + HALF, platform::SCREEN_BYTES - HALF);
-        if (state.core.ems_mapped_page != 0xFFFF) ems_window_map(state.core.ems_mapped_page);
-        return;
-    }
-    const uint8_t* from = layer_map(source);
-    uint8_t* to = layer_map(destination);
-    blend_span(rows, from, to, platform::SCREEN_BYTES);
+    for_layer_pair(source, destination, [&](const uint8_t* from, uint8_t* to, uint32_t n) {
+        blend_span(rows, from, to, n);
+    });
 }
 
 } // extern "C"

@@ -8,31 +8,11 @@
 
 #include "korvex/korvex.h"
 #include "lib/core/errors.h"
+#include "lib/core/layer_pair.h"
 #include "lib/core/state.h"
 #include "platform/machine.h"
 
 using namespace korvex;
-
-namespace {
-
-constexpr uint32_t HALF = platform::EMS_WINDOW_SIZE / 2;
-
-bool is_ems_layer(int16_t layer) {
-    return layer > 0 && static_cast<uint16_t>(layer) <= state.core.ems_layer_count;
-}
-
-void map_halves(int16_t source, int16_t destination, uint16_t first) {
-    auto& ems = platform::machine().ems;
-    uint16_t handle = state.core.ems_handle;
-    uint16_t s = static_cast<uint16_t>(4 * (source - 1) + first);
-    uint16_t d = static_cast<uint16_t>(4 * (destination - 1) + first);
-    ems.map(0, s, handle);
-    ems.map(1, static_cast<uint16_t>(s + 1), handle);
-    ems.map(2, d, handle);
-    ems.map(3, static_cast<uint16_t>(d + 1), handle);
-}
-
-} // namespace
 
 extern "C" {
 
@@ -66,20 +46,11 @@ KORVEX_API uint8_t* layer_address(int16_t layer) {
 
 KORVEX_API void layer_copy(int16_t source, int16_t destination) {
     if (source == destination) return;
-    if (is_ems_layer(source) && is_ems_layer(destination)) {
-        uint8_t* window = state.core.ems_window;
-        map_halves(source, destination, 0);
-        std::memcpy(window + HALF, window, HALF);
-        map_halves(source, destination, 2);
-        std::memcpy(window + HALF, window, HALF);
-        // Put back what the record says the window held; with nothing recorded the next
-        // layer_map maps afresh anyway.
-        if (state.core.ems_mapped_page != 0xFFFF) ems_window_map(state.core.ems_mapped_page);
-        return;
-    }
-    const uint8_t* from = layer_map(source);
-    uint8_t* to = layer_map(destination);
-    std::memmove(to, from, platform::SCREEN_BYTES);
+    // Between two expanded-memory layers the split window moves whole pages: 2 x 32 KB.
+    for_layer_pair(
+        source, destination,
+        [](const uint8_t* from, uint8_t* to, uint32_t n) { std::memmove(to, from, n); },
+        HALF_WINDOW);
 }
 
 KORVEX_API void layer_clear(int16_t layer) {

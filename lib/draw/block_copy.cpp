@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "korvex/korvex.h"
+#include "lib/core/layer_pair.h"
 #include "lib/draw/clip.h"
-#include "lib/draw/layer_access.h"
 #include "lib/draw/row_ops.h"
 
 using namespace korvex;

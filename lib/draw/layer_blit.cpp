@@ -2,7 +2,7 @@
 // They reach two expanded-memory layers through the split window as layer_copy does, and touch
 // only the 64,000 bytes of the layers. A layer onto itself changes nothing.
 #include "korvex/korvex.h"
-#include "lib/draw/layer_access.h"
+#include "lib/core/layer_pair.h"
 #include "lib/draw/row_ops.h"
 
 using namespace korvex;

@@ -1,6 +1,7 @@
-// How drawing reaches layers that layer_map cannot show together: two expanded-memory layers at
-// once for the whole-layer operations (the window split in halves, then the recorded pages put
-// back), and the direct page mapping of block_copy (which leaves the record cleared).
+// Reaching layers that layer_map cannot show together: two expanded-memory layers at once for the
+// whole-layer operations (layer_copy, the transparent, mask and blended copies: the window split
+// in halves, then the recorded pages put back), and the direct page mapping of block_copy (which
+// leaves the record cleared).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include "platform/ems.h"
 #include "platform/machine.h"
 
-namespace korvex::draw {
+namespace korvex {
 
 constexpr uint32_t LAYER_BYTES = 64000;
 constexpr uint32_t HALF_WINDOW = platform::EMS_WINDOW_SIZE / 2;
@@ -47,8 +48,11 @@ inline void ems_unmap_pair(uint8_t physical) {
 // Runs work(source bytes, destination bytes, count) over the 64,000 bytes of two different
 // layers: in two halves through the split window when both live in expanded memory, else at
 // once through layer_map. Afterwards the window shows what ems_mapped_page records (nothing, when
-// it records nothing).
-template <class Work> void for_layer_pair(int16_t source, int16_t destination, Work work) {
+// it records nothing). `second_half` is what the second half covers: the rest of the layer, or
+// (for layer_copy, which moves whole pages) all 32 KB.
+template <class Work>
+void for_layer_pair(int16_t source, int16_t destination, Work work,
+                    uint32_t second_half = LAYER_BYTES - HALF_WINDOW) {
     if (is_ems_layer(source) && is_ems_layer(destination)) {
         uint8_t* window = state.core.ems_window;
         ems_map_pair(0, source, 0);
@@ -56,7 +60,7 @@ template <class Work> void for_layer_pair(int16_t source, int16_t destination, W
         work(window, window + HALF_WINDOW, HALF_WINDOW);
         ems_map_pair(0, source, 2);
         ems_map_pair(2, destination, 2);
-        work(window, window + HALF_WINDOW, LAYER_BYTES - HALF_WINDOW);
+        work(window, window + HALF_WINDOW, second_half);
         if (state.core.ems_mapped_page != 0xFFFF) {
             ems_window_map(state.core.ems_mapped_page);
         } else {
@@ -70,4 +74,4 @@ template <class Work> void for_layer_pair(int16_t source, int16_t destination, W
     work(from, to, LAYER_BYTES);
 }
 
-} // namespace korvex::draw
+} // namespace korvex
