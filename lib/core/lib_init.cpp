@@ -4,6 +4,7 @@
 // then the user area (user_kb / 16 + 1 pages when user_kb is not 0), all counted in 16 bits.
 // lib_close undoes, in a fixed order, whatever the flags say was done; each later subsystem's
 // release step takes its place in that order.
+#include <algorithm>
 #include <cstring>
 
 #include "korvex/korvex.h"
@@ -18,8 +19,12 @@ using namespace korvex;
 
 namespace {
 
+// Fills blocks last_block down to first_block, 64 KB each. Blocks past the pages allocated (a
+// page plan that wrapped at 16 bits) cannot be mapped, and filling the window then would
+// overwrite the pages it still shows: they are passed over.
 void fill_blocks(int first_block, int last_block, uint8_t value) {
-    for (int n = last_block; n >= first_block; --n) {
+    int allocated = state.core.ems_page_count / 4;
+    for (int n = std::min(last_block, allocated); n >= first_block; --n) {
         ems_window_map(static_cast<uint16_t>(4 * (n - 1)));
         std::memset(state.core.ems_window, value, platform::EMS_WINDOW_SIZE);
     }
@@ -80,7 +85,10 @@ KORVEX_API int16_t lib_init(int16_t layers, int16_t sound_slots, uint16_t user_k
             fill_blocks(1, layers, 0);
             ems_window_map(0);
         }
-        core.ems_layer_count = layers > 0 ? static_cast<uint16_t>(layers) : 0;
+        // Only layers whose four pages were allocated exist: a count whose page plan wrapped
+        // at 16 bits does not make layer numbers reach pages that are not there.
+        auto whole = static_cast<uint16_t>(pages / 4);
+        core.ems_layer_count = layers > 0 ? std::min(static_cast<uint16_t>(layers), whole) : 0;
     }
     // The game port poll joins here with its subsystem.
     mouse_startup();

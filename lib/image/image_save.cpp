@@ -22,6 +22,9 @@ extern "C" {
 
 KORVEX_API int16_t image_save(int16_t layer, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                               const char* file_name, const uint8_t* palette, int16_t format) {
+    // Without a palette the file gets an all-black one, as image_load may be given none.
+    static const uint8_t black[768] = {};
+    if (!palette) palette = black;
     critical_error_guard_arm();
     const uint8_t* pixels = layer_map(layer);
     int left = std::max<int>(x1, 0), top = std::max<int>(y1, 0);

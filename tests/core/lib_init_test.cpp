@@ -72,6 +72,16 @@ TEST_F(Korvex, Failures) {
     }
 }
 
+// 16,385 layers make a page plan of 65,540, which 16-bit arithmetic wraps to 4 pages: one
+// layer's worth exists, and the numbers above it reach no pages.
+TEST_F(Korvex, AWrappedPagePlanReservesOnlyTheLayersItHolds) {
+    ASSERT_EQ(lib_init(16385, 0, 0), 0);
+    EXPECT_EQ(state.core.ems_page_count, 4);
+    EXPECT_EQ(layer_map(1), state.core.ems_window);
+    EXPECT_EQ(layer_map(2), platform::machine().vga.memory());
+    EXPECT_EQ(layer_map(16385), platform::machine().vga.memory());
+}
+
 TEST_F(Korvex, SecondStartChangesNothing) {
     ASSERT_EQ(lib_init(2, 0, 0), 0);
     keyboard_install();

@@ -214,3 +214,20 @@ TEST_F(ImageSave, CreateAndWriteFailures) {
 }
 
 } // namespace korvex::test
+
+namespace korvex::test {
+
+// Without a palette every format is written with an all-black one, and reads back so.
+TEST_F(ImageSave, WithoutAPaletteTheFileGetsABlackOne) {
+    for (int16_t format : {IMAGE_MEMORY, IMAGE_BMP, IMAGE_PCX}) {
+        std::string path = scratch.path("nopalette");
+        ASSERT_EQ(image_save(PICTURE_LAYER, 0, 0, 9, 9, path.c_str(), nullptr, format), 0)
+            << format;
+        expect_clean();
+        std::memset(palette, 0x77, 768);
+        ASSERT_EQ(load(path), 0) << format;
+        EXPECT_EQ(Bytes(palette, palette + 768), Bytes(768, 0)) << format;
+    }
+}
+
+} // namespace korvex::test
