@@ -170,12 +170,7 @@ TEST_P(Blits, BlockCopyMatchesThePlainWalkOnEveryLayerPair) {
         int x2 = x1 + rnd.between(-2, rnd.chance(20) ? 330 : 70);
         int y2 = y1 + rnd.between(-2, rnd.chance(20) ? 260 : 70);
         int x = rnd.between(-80, 330), y = rnd.between(-80, 210);
-        int bx1 = rnd.between(-20, 319), bx2 = rnd.between(0, 340);
-        int by1 = rnd.between(-20, 199), by2 = rnd.between(0, 220);
-        clip_box_set(static_cast<int16_t>(bx1), static_cast<int16_t>(by1),
-                     static_cast<int16_t>(bx2), static_cast<int16_t>(by2));
-        plain::Clip k = plain::clip_now(std::min(bx1, bx2), std::min(by1, by2), std::max(bx1, bx2),
-                                        std::max(by1, by2));
+        plain::Clip k = plain::random_clip_box(rnd);
         bool solid = rnd.chance(40);
         solid ? solid_mode_on() : solid_mode_off();
         Picture expected = d;

@@ -100,12 +100,7 @@ TEST_F(Korvex, BlockAgainstLayerMatchesThePlainWalk) {
         auto b = rnd.block(rnd.between(1, 40),
                            rnd.chance(5) ? rnd.between(250, 260) : rnd.between(1, 40), 40);
         int x = rnd.between(-50, 330), y = rnd.between(-50, 210);
-        int bx1 = rnd.between(-20, 319), bx2 = rnd.between(0, 340);
-        int by1 = rnd.between(-20, 199), by2 = rnd.between(0, 220);
-        clip_box_set(static_cast<int16_t>(bx1), static_cast<int16_t>(by1),
-                     static_cast<int16_t>(bx2), static_cast<int16_t>(by2));
-        plain::Clip k = plain::clip_now(std::min(bx1, bx2), std::min(by1, by2), std::max(bx1, bx2),
-                                        std::max(by1, by2));
+        plain::Clip k = plain::random_clip_box(rnd);
         ASSERT_EQ(
             sprite_collide_layer(0, static_cast<int16_t>(x), static_cast<int16_t>(y), b.data()),
             plain::sprite_collide_layer(p, k, x, y, b))

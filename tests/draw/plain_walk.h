@@ -21,6 +21,16 @@ inline Clip clip_now(int x1, int y1, int x2, int y2) {
     return Clip{std::max(x1, 0), std::max(y1, 0), std::min(x2, 319), std::min(y2, 199)};
 }
 
+// A random clip box, reaching past the layer's edges and given in either order: set in the
+// library, and returned as drawing will see it.
+inline Clip random_clip_box(Random& rnd) {
+    int bx1 = rnd.between(-20, 319), bx2 = rnd.between(0, 340);
+    int by1 = rnd.between(-20, 199), by2 = rnd.between(0, 220);
+    clip_box_set(static_cast<int16_t>(bx1), static_cast<int16_t>(by1), static_cast<int16_t>(bx2),
+                 static_cast<int16_t>(by2));
+    return clip_now(std::min(bx1, bx2), std::min(by1, by2), std::max(bx1, bx2), std::max(by1, by2));
+}
+
 struct View {
     int w, h;
     const uint8_t* p;

@@ -226,12 +226,7 @@ TEST_F(Korvex, SpritePutsMatchThePlainWalk) {
         int w = rnd.between(1, 40), h = rnd.chance(5) ? rnd.between(250, 262) : rnd.between(1, 40);
         auto b = rnd.block(w, h, rnd.between(0, 100));
         int x = rnd.between(-50, 330), y = rnd.between(-50, 210);
-        int bx1 = rnd.between(-20, 319), bx2 = rnd.between(0, 340);
-        int by1 = rnd.between(-20, 199), by2 = rnd.between(0, 220);
-        clip_box_set(static_cast<int16_t>(bx1), static_cast<int16_t>(by1),
-                     static_cast<int16_t>(bx2), static_cast<int16_t>(by2));
-        plain::Clip k = plain::clip_now(std::min(bx1, bx2), std::min(by1, by2), std::max(bx1, bx2),
-                                        std::max(by1, by2));
+        plain::Clip k = plain::random_clip_box(rnd);
         bool solid = rnd.chance(30);
         solid ? solid_mode_on() : solid_mode_off();
         auto kind = static_cast<plain::Put>(rnd.between(0, 5));

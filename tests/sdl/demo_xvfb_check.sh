@@ -20,36 +20,11 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 unset KORVEX_ASPECT KORVEX_SCALE KORVEX_FULLSCREEN KORVEX_MOUSE
 demo=$build/korvex-demo
 checker=$build/tests/korvex-demo-shot-check
-for tool in Xvfb xdotool import convert; do
-    command -v "$tool" >/dev/null || { echo "demo_xvfb_check: $tool is not installed"; exit 2; }
-done
-for exe in "$demo" "$checker"; do
-    [ -x "$exe" ] || { echo "demo_xvfb_check: $exe is missing (build with -DKORVEX_SDL=ON)"; exit 2; }
-done
-
-work=$(mktemp -d)
-failures=0
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-pass() { echo "ok:   $*"; }
-
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "demo_xvfb_check: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+check=demo_xvfb_check
+. "$(dirname "$0")/xvfb_common.sh"
+need_tools Xvfb xdotool import convert
+need_programs "$demo" "$checker"
+start_xvfb
 
 mkdir "$work/run"
 cp "$root/demo/sprite.bmp" "$work/run/"
@@ -157,8 +132,4 @@ if start_demo click; then
     check_shot click --pattern-line " 1 : normal     "
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "demo_xvfb_check: $failures check(s) failed"
-    exit 1
-fi
-echo "demo_xvfb_check: all checks passed"
+finish

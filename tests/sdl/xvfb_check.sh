@@ -17,41 +17,11 @@ unset KORVEX_ASPECT KORVEX_SCALE KORVEX_FULLSCREEN # the checks expect the defau
 program=$build/tests/korvex-window-check
 closer=$build/tests/korvex-window-close
 cursor=$build/tests/korvex-cursor-check
-for tool in Xvfb xdotool import convert xlogo; do
-    command -v "$tool" >/dev/null || { echo "xvfb_check: $tool is not installed"; exit 2; }
-done
-for exe in "$program" "$closer" "$cursor"; do
-    [ -x "$exe" ] || { echo "xvfb_check: $exe is missing (build with -DKORVEX_SDL=ON)"; exit 2; }
-done
-
-work=$(mktemp -d)
-failures=0
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-pass() { echo "ok:   $*"; }
-
-# A display number nobody uses.
-display=99
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-for _ in $(seq 100); do
-    xdotool getmouselocation >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xdotool getmouselocation >/dev/null 2>&1 || { echo "xvfb_check: Xvfb did not start"; exit 1; }
+check=xvfb_check
+. "$(dirname "$0")/xvfb_common.sh"
+need_tools Xvfb xdotool import convert xlogo
+need_programs "$program" "$closer" "$cursor"
+start_xvfb
 
 # Waits up to 10 s for a line matching the pattern in the program's output.
 wait_for() {
@@ -256,8 +226,4 @@ if [ -s "$work/err" ]; then
     cat "$work/err"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "xvfb_check: $failures check(s) failed"
-    exit 1
-fi
-echo "xvfb_check: all checks passed"
+finish

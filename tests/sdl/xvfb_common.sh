@@ -1,0 +1,61 @@
+# What the Xvfb checks share; sourced after setting `check` to the script's name.
+#
+#   need_tools TOOL...       each must be on PATH (exit 2 otherwise)
+#   need_programs EXE...     each must be built (exit 2 otherwise)
+#   start_xvfb               an X server on a free display, DISPLAY exported
+#   fail TEXT / pass TEXT    one line per check; failures are counted
+#   finish                   the summary line and the exit status
+# $work is a scratch folder removed at exit, with every pid in $pids ended.
+
+need_tools() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "$check: $tool is not installed"; exit 2; }
+    done
+}
+
+need_programs() {
+    for exe in "$@"; do
+        [ -x "$exe" ] || { echo "$check: $exe is missing (build with -DKORVEX_SDL=ON)"; exit 2; }
+    done
+}
+
+work=$(mktemp -d)
+failures=0
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+pass() { echo "ok:   $*"; }
+
+# Xvfb picks a free display itself and writes its number to fd 3.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || { echo "$check: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+    export DISPLAY=":$(cat "$work/display")"
+    for _ in $(seq 100); do
+        xdotool getmouselocation >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "$check: Xvfb does not answer"
+    exit 1
+}
+
+finish() {
+    if [ "$failures" -ne 0 ]; then
+        echo "$check: $failures check(s) failed"
+        exit 1
+    fi
+    echo "$check: all checks passed"
+}
