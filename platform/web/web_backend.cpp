@@ -6,9 +6,9 @@
 // thread. Time is the page's monotonic clock (performance.now); the retrace schedule runs at
 // the mode's 70.086 Hz on it whatever the display's refresh, and at each retrace start the
 // screen and colour registers are drawn into the <canvas> (index -> RGBA, the mouse pointer
-// over it). A wait that wakes late returns at its deadline on the program's clock, which holds
-// back until the next wait, as the SDL backend does: a late wake makes a late frame, never a
-// skipped retrace. A frame is drawn when the program's clock reaches the retrace start it waits
+// over it). The program's clock moves at its waits: a wait that wakes late returns at its
+// deadline, and the clock catches up at the next wait, so a late wake makes a late frame, never
+// a skipped retrace. A frame is drawn when the program's clock reaches the retrace start it waits
 // for, so each retrace_wait(1) of a frame loop draws exactly one frame; longer waits go on
 // drawing at each retrace start.
 //
@@ -91,7 +91,10 @@ class WebBackend final : public Backend {
     ~WebBackend() override { detach_events(); }
 
     const char* name() const override { return "web"; }
-    uint64_t now_ns() const override { return host_now() - held_back_; }
+    // The program's clock moves at its waits (and while it polls, see pump): between them it
+    // stands still, so that what a wait returned to (the start of a retrace, which lasts
+    // 64 us) is still what the program sees when it looks, however coarse the page's clock.
+    uint64_t now_ns() const override { return program_now_; }
 
     void attach(Machine& machine) override {
         machine_ = &machine;
@@ -111,18 +114,21 @@ class WebBackend final : public Backend {
         take_input();
         uint64_t now = host_now();
         if (now - last_yield_ns_ > YIELD_EVERY_NS) {
-            draw_passing(now_ns());
+            program_now_ = now;
+            draw_passing(now);
             yield_for(0);
         }
     }
 
     void idle(WaitFor what, uint64_t deadline_ns) override {
-        uint64_t seen = now_ns();
         if (busy_from_ns_) korvex_web_busy(static_cast<double>(host_now() - busy_from_ns_) / 1e6);
-        held_back_ = 0;
+        // The clock catches up with the page's at the start of a wait, never going back.
+        uint64_t seen = program_now_;
         uint64_t covered = seen; // the program's time up to which its frames are drawn
         for (;;) {
-            uint64_t now = now_ns();
+            uint64_t now = host_now();
+            if (now < seen) now = seen;
+            program_now_ = now;
             if (what == WaitFor::input && (machine_->input_pending() || !keys_.empty())) break;
             // Retrace starts that the wait passes before its deadline (a long wait), at most
             // the latest one when the page has fallen behind.
@@ -134,14 +140,14 @@ class WebBackend final : public Backend {
                 continue;
             }
             if (now >= deadline_ns) {
-                // The program's clock reaches the retrace start it waited for: its frame.
+                // The program's clock reaches the retrace start it waited for: its frame. A
+                // late wake still returns at the deadline: a late frame, never a skipped one.
                 if (deadline_ns % RETRACE_PERIOD_NS == 0) draw_waited_frame(deadline_ns);
-                hold_at(deadline_ns, seen);
+                program_now_ = deadline_ns > seen ? deadline_ns : seen;
                 break;
             }
             uint64_t until = shown_ && start < deadline_ns ? start : deadline_ns;
-            uint64_t left = until > now ? until - now : 0;
-            yield_for(static_cast<double>(left) / 1e6);
+            yield_for(static_cast<double>(until - now) / 1e6);
         }
         take_input();
         busy_from_ns_ = host_now();
@@ -150,12 +156,6 @@ class WebBackend final : public Backend {
   private:
     uint64_t host_now() const {
         return static_cast<uint64_t>((emscripten_get_now() - epoch_ms_) * 1e6);
-    }
-
-    void hold_at(uint64_t deadline_ns, uint64_t seen_ns) {
-        uint64_t at = deadline_ns > seen_ns ? deadline_ns : seen_ns;
-        uint64_t now = host_now();
-        held_back_ = now > at ? now - at : 0;
     }
 
     void yield_for(double ms) {
@@ -338,9 +338,9 @@ class WebBackend final : public Backend {
     const double epoch_ms_;
     Machine* machine_ = nullptr;
     bool shown_ = false;
-    uint64_t next_frame_ = 0; // the retrace whose start draws the next frame
-    uint64_t frames_ = 0;     // frames drawn
-    uint64_t held_back_ = 0;  // how far the program's clock is behind the page's
+    uint64_t next_frame_ = 0;  // the retrace whose start draws the next frame
+    uint64_t frames_ = 0;      // frames drawn
+    uint64_t program_now_ = 0; // the program's clock (see now_ns)
     uint64_t last_yield_ns_ = 0;
     uint64_t busy_from_ns_ = 0; // when the program last came back from a wait
     std::vector<uint32_t> rgba_;

@@ -177,14 +177,6 @@ def main():
             fail(f"the program was not held at frame {COMPARE_AT}")
             return
         got, want = canvas_pixels(driver), headless_pixels(COMPARE_AT - 1)
-        if os.environ.get("KORVEX_WEB_DEBUG"):
-            print(driver.execute_script("return Module.korvex.keys"))
-            for n in range(COMPARE_AT - 3, COMPARE_AT + 2):
-                w = headless_pixels(n)
-                print(n, sum(1 for i in range(0, len(w), 4) if got[i:i + 4] != w[i:i + 4]))
-            from PIL import Image
-            Image.frombytes("RGBA", (320, 200), got).save("/tmp/web-got.png")
-            Image.frombytes("RGBA", (320, 200), want).save("/tmp/web-want.png")
         differ = sum(1 for i in range(0, len(want), 4) if got[i:i + 4] != want[i:i + 4])
         if differ == 0:
             ok(f"after real key presses the canvas equals the headless screen, all 64,000 pixels")
@@ -212,7 +204,6 @@ def main():
         start = time.time()
         driver.get(url)
         first = wait(driver, "Module.korvex && Module.korvex.firstFrameAt")
-        nav = driver.execute_script("return performance.timeOrigin")
         print(f"time to the first frame: {first:.0f} ms after navigation "
               f"({(time.time() - start) * 1000:.0f} ms seen by the test)")
         time.sleep(10)
@@ -224,8 +215,9 @@ def main():
             print(f"frame pacing over {len(gaps)} intervals: median {statistics.median(gaps):.2f} ms, "
                   f"99th percentile {p99:.2f} ms (the retrace period is 14.27 ms)")
         if busy:
-            print(f"the program's time per frame in the page: median {statistics.median(busy):.3f} ms")
-        del nav
+            print(f"the program's time per frame in the page: mean {statistics.mean(busy):.3f} ms, "
+                  f"median {statistics.median(busy):.3f} ms over {len(busy)} frames "
+                  "(the page's clock counts in steps of about 0.1 ms)")
     finally:
         driver.quit()
         server.shutdown()
