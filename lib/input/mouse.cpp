@@ -10,7 +10,7 @@
 #include "korvex/korvex.h"
 #include "lib/core/handlers.h"
 #include "lib/core/state.h"
-#include "lib/input/mouse_service.h"
+#include "lib/input/mouse_steps.h"
 #include "platform/machine.h"
 
 using namespace korvex;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "korvex/korvex.h"
+#include "korvex/korvex.hpp"
 #include "lib/core/errors.h"
 
 namespace korvex::test {
@@ -49,10 +49,7 @@ class ScratchDir {
 };
 
 inline std::string error_text() {
-    char message[32];
-    lib_error_text(message);
-    std::string text(message, sizeof message);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
+    return korvex::lib_error_text();
 }
 
 } // namespace korvex::test
