@@ -51,7 +51,9 @@ Options parse(int argc, char** argv) {
         } else if (a == "--screenshot") {
             o.screenshot = value();
         } else if (a == "--help" || a == "-h") {
-            std::printf("usage: korvex-demo [--frames N] [--script FILE] [--screenshot FILE]\n");
+            std::printf("usage: korvex-demo [--frames N] [--script FILE] [--screenshot FILE]\n"
+                        "\nsettings (environment variables):\n%s",
+                        settings_help());
             std::exit(0);
         } else {
             usage(("unknown option " + a).c_str());
@@ -83,6 +85,12 @@ void save_numbered_screenshot() {
 
 int main(int argc, char** argv) {
     Options options = parse(argc, argv);
+    // The library carries on with defaults for bad settings; the demo would rather say so.
+    if (const char* problems = settings_problems()) {
+        std::fprintf(stderr, "korvex-demo: a setting is not valid (see korvex-demo --help):\n%s",
+                     problems);
+        return 2;
+    }
     bool scripted = !options.script.empty();
     if (scripted) {
         std::string error;

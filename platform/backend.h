@@ -1,9 +1,14 @@
 // What a backend gives the device models: a clock, a way to wait, and the outside world's
-// input and output. One implementation per folder (headless/, sdl/), chosen at run time.
+// input and output. One implementation per folder (headless/, sdl/), each with one factory;
+// the build lists the factories it has in a table (backend_table.cpp.in), and
+// KORVEX_PLATFORM picks one by name.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
+
+#include "platform/settings.h"
 
 namespace korvex::platform {
 
@@ -37,17 +42,24 @@ class Backend : public Clock {
     // The display mode changed (show or hide the window).
     virtual void mode_changed(uint8_t mode) = 0;
 
+    // A virtual clock moves only when the program waits or is told to (time_advance); a real
+    // one is the host's.
+    virtual bool clock_virtual() const { return false; }
+    // Moves a virtual clock on by `ns`, running the machine's events at their moments as it
+    // passes them; a real clock ignores it.
+    virtual void time_advance(uint64_t) {}
+
     // The program is ending because a wait can never finish; print why and exit.
     [[noreturn]] virtual void stuck(const char* why);
 };
 
-std::unique_ptr<Backend> make_headless_backend();
-std::unique_ptr<Backend> make_sdl_backend(); // nullptr when built without SDL2
-bool sdl_backend_built();
+struct BackendEntry {
+    const char* name;
+    std::unique_ptr<Backend> (*make)(const Settings& settings);
+};
 
-} // namespace korvex::platform
+// The backends this build has, the default first.
+std::span<const BackendEntry> backend_table();
+const BackendEntry* backend_find(std::string_view name);
 
-namespace korvex::platform {
-// Moves the headless clock on by `ns` (controls and tests); other backends ignore it.
-void headless_time_advance(Backend& backend, uint64_t ns);
 } // namespace korvex::platform

@@ -2,7 +2,8 @@
 
 namespace korvex::platform {
 
-KeyboardController::KeyboardController(InterruptController& interrupts) : interrupts_(interrupts) {
+KeyboardController::KeyboardController(InterruptController& interrupts, Scheduler& scheduler)
+    : interrupts_(interrupts), scheduler_(scheduler) {
     system_handler_ = interrupts_.handler_register([this] {
         system_handle();
         return 0;
@@ -11,10 +12,12 @@ KeyboardController::KeyboardController(InterruptController& interrupts) : interr
 }
 
 void KeyboardController::queue_byte(uint8_t byte, uint64_t due_ns) {
-    // Keep the queue in time order; equal times keep the order of queueing.
-    auto it = queue_.end();
-    while (it != queue_.begin() && std::prev(it)->due_ns > due_ns) --it;
-    queue_.insert(it, Pending{due_ns, byte});
+    scheduler_.queue(due_ns, EventSource::keyboard, [this, byte] { receive(byte); });
+}
+
+void KeyboardController::receive(uint8_t byte) {
+    data_ = byte;
+    interrupts_.raise(vec::keyboard);
 }
 
 void KeyboardController::queue_key(uint8_t code, bool pressed, bool extended, uint64_t due_ns) {
@@ -28,21 +31,10 @@ void KeyboardController::queue_pause(uint64_t due_ns) {
 
 void KeyboardController::queue_tap(uint8_t code, bool extended, uint64_t now_ns) {
     uint64_t start = now_ns;
-    if (!queue_.empty() && queue_.back().due_ns + TAP_HOLD_NS / 4 > start)
-        start = queue_.back().due_ns + TAP_HOLD_NS / 4;
+    if (pending() && scheduler_.last_due(EventSource::keyboard) + TAP_HOLD_NS / 4 > start)
+        start = scheduler_.last_due(EventSource::keyboard) + TAP_HOLD_NS / 4;
     queue_key(code, true, extended, start);
     queue_key(code, false, extended, start + TAP_HOLD_NS);
-}
-
-int KeyboardController::deliver_due(uint64_t now_ns) {
-    int delivered = 0;
-    while (!queue_.empty() && queue_.front().due_ns <= now_ns) {
-        data_ = queue_.front().byte;
-        queue_.pop_front();
-        interrupts_.raise(vec::keyboard);
-        ++delivered;
-    }
-    return delivered;
 }
 
 void KeyboardController::port61_write(uint8_t value) {

@@ -8,22 +8,20 @@
 //   0040:0017       BIOS keyboard flags: bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt,
 //                   4 Scroll Lock, 5 Num Lock, 6 Caps Lock, 7 Insert
 //
-// Backends and scripts queue bytes with the moment they are due; a service point delivers the
-// due ones in order, one interrupt each. The system's own handler (installed at start) keeps the
-// flags byte as the BIOS does.
+// Backends and scripts queue bytes with the moment they are due, as events of the machine's
+// scheduler; each byte, when it runs, is put in port 60h and raises one interrupt. The system's own
+// handler (installed at start) keeps the flags byte as the BIOS does.
 #pragma once
 
-#include <cstdint>
-#include <deque>
-#include <iterator>
-
 #include "platform/interrupts.h"
+#include "platform/scheduler.h"
+#include <cstdint>
 
 namespace korvex::platform {
 
 class KeyboardController {
   public:
-    explicit KeyboardController(InterruptController& interrupts);
+    KeyboardController(InterruptController& interrupts, Scheduler& scheduler);
 
     void queue_byte(uint8_t byte, uint64_t due_ns);
     // A key by its set-1 code; `extended` sends the E0h prefix first.
@@ -35,12 +33,10 @@ class KeyboardController {
     void queue_tap(uint8_t code, bool extended, uint64_t now_ns);
     static constexpr uint64_t TAP_HOLD_NS = 40'000'000;
 
-    bool pending() const { return !queue_.empty(); }
-    size_t pending_count() const { return queue_.size(); }
-    uint64_t next_due() const { return queue_.empty() ? UINT64_MAX : queue_.front().due_ns; }
-    // Delivers every byte due at `now_ns`; returns how many.
-    int deliver_due(uint64_t now_ns);
-    void clear() { queue_.clear(); }
+    bool pending() const { return pending_count() != 0; }
+    size_t pending_count() const { return scheduler_.pending(EventSource::keyboard); }
+    uint64_t next_due() const { return scheduler_.next_due(EventSource::keyboard); }
+    void clear() { scheduler_.clear(EventSource::keyboard); }
 
     uint8_t port60_read() const { return data_; }
     uint8_t port61_read() const { return control_; }
@@ -53,14 +49,11 @@ class KeyboardController {
     FarAddress system_handler() const { return system_handler_; }
 
   private:
-    struct Pending {
-        uint64_t due_ns;
-        uint8_t byte;
-    };
+    void receive(uint8_t byte);
     void system_handle();
 
     InterruptController& interrupts_;
-    std::deque<Pending> queue_;
+    Scheduler& scheduler_;
     uint8_t data_ = 0;
     uint8_t control_ = 0x1C;
     uint32_t acks_ = 0;

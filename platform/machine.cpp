@@ -2,40 +2,23 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 namespace korvex::platform {
 
-std::atomic<bool> service_due{false};
-
 namespace {
 
-std::unique_ptr<Backend> make_backend(const std::string& name) {
-    if (name == "sdl") {
-        auto backend = make_sdl_backend();
-        if (backend) return backend;
-        std::fprintf(stderr,
-                     "korvex: this build has no SDL2 backend; use KORVEX_PLATFORM=headless\n");
-        std::exit(2);
+// The named backend, or the build's default when the name is empty or not built; a name not
+// built is a problem of the settings.
+std::unique_ptr<Backend> make_backend(const MachineConfig& config, std::string& problems) {
+    const BackendEntry* entry = backend_find(config.platform);
+    if (!entry) {
+        entry = &backend_table().front();
+        if (!config.platform.empty())
+            problems += "KORVEX_PLATFORM=\"" + config.platform.substr(0, 40) +
+                        "\" is not a backend of this build; using " + entry->name + "\n";
     }
-    return make_headless_backend();
-}
-
-[[noreturn]] void bad_setting(const char* name, const char* value, const char* expected) {
-    std::fprintf(stderr, "korvex: %s=\"%s\" is not valid: expected %s\n", name, value, expected);
-    std::exit(2);
-}
-
-// A whole decimal number in [0, max], or bad_setting.
-uint32_t number_setting(const char* name, const char* value, uint32_t max, const char* expected) {
-    if (*value == '\0') bad_setting(name, value, expected);
-    uint64_t n = 0;
-    for (const char* p = value; *p; ++p) {
-        if (*p < '0' || *p > '9') bad_setting(name, value, expected);
-        n = n * 10 + static_cast<uint64_t>(*p - '0');
-        if (n > max) bad_setting(name, value, expected);
-    }
-    return static_cast<uint32_t>(n);
+    return entry->make(config.settings);
 }
 
 std::unique_ptr<Machine> the_machine;
@@ -49,60 +32,48 @@ void Backend::stuck(const char* why) {
     std::_Exit(3);
 }
 
-MachineConfig config_from_environment() {
+MachineConfig config_from_settings(const Settings& settings) {
     MachineConfig config;
-    config.platform = sdl_backend_built() ? "sdl" : "headless";
-    if (const char* v = std::getenv("KORVEX_PLATFORM")) {
-        if (std::strcmp(v, "sdl") != 0 && std::strcmp(v, "headless") != 0)
-            bad_setting("KORVEX_PLATFORM", v, "sdl or headless");
-        config.platform = v;
-    }
-    if (const char* v = std::getenv("KORVEX_EMS")) {
-        if (std::strcmp(v, "on") == 0)
-            config.ems_present = true;
-        else if (std::strcmp(v, "off") == 0)
-            config.ems_present = false;
-        else
-            bad_setting("KORVEX_EMS", v, "on or off");
-    }
-    if (const char* v = std::getenv("KORVEX_EMS_PAGES"))
-        config.ems_pages = static_cast<uint16_t>(
-            number_setting("KORVEX_EMS_PAGES", v, 32767, "a page count from 0 to 32767"));
-    if (const char* v = std::getenv("KORVEX_BASE_MEMORY"))
-        config.base_memory = number_setting("KORVEX_BASE_MEMORY", v, 0x7FFFFFFF,
-                                            "a byte count from 0 to 2147483647");
-    if (const char* v = std::getenv("KORVEX_EMS_WINDOW")) {
-        if (std::strcmp(v, "alias") == 0)
-            config.ems_window = Ems::WindowKind::alias;
-        else if (std::strcmp(v, "copy") == 0)
-            config.ems_window = Ems::WindowKind::copy;
-        else
-            bad_setting("KORVEX_EMS_WINDOW", v, "alias or copy");
-    }
-    if (const char* v = std::getenv("KORVEX_MOUSE")) {
-        if (std::strcmp(v, "on") == 0)
-            config.mouse_present = true;
-        else if (std::strcmp(v, "off") == 0)
-            config.mouse_present = false;
-        else
-            bad_setting("KORVEX_MOUSE", v, "on or off");
-    }
+    config.settings = settings;
+    // Unset, the build's default backend; set, the one named (checked when the machine is made).
+    config.platform = settings.given("KORVEX_PLATFORM") ? settings.text("KORVEX_PLATFORM") : "";
+    config.ems_present = settings.on("KORVEX_EMS");
+    config.ems_pages = static_cast<uint16_t>(settings.number("KORVEX_EMS_PAGES"));
+    config.base_memory = settings.number("KORVEX_BASE_MEMORY");
+    config.ems_window = settings.text("KORVEX_EMS_WINDOW") == "alias" ? Ems::WindowKind::alias
+                                                                      : Ems::WindowKind::copy;
+    config.mouse_present = settings.on("KORVEX_MOUSE");
     return config;
 }
 
+MachineConfig config_from_environment() {
+    return config_from_settings(Settings::from_environment());
+}
+
 Machine::Machine(const MachineConfig& config)
-    : backend_(make_backend(config.platform)), dos(interrupts, config.base_memory),
+    : problems_(config.settings.problems()), backend_(make_backend(config, problems_)),
+      dos(interrupts, config.base_memory),
       ems(config.ems_present, config.ems_pages, config.ems_window), vga(*backend_),
-      keyboard(interrupts), mouse(interrupts, config.mouse_present) {
+      keyboard(interrupts, scheduler), mouse(interrupts, scheduler, config.mouse_present) {
     vga.on_mode_change = [this](uint8_t mode) { backend_->mode_changed(mode); };
     backend_->attach(*this);
+    // The library prints nothing else; a setting it could not take is worth one line each.
+    if (!problems_.empty()) {
+        size_t start = 0;
+        while (start < problems_.size()) {
+            size_t end = problems_.find('\n', start);
+            std::fprintf(stderr, "korvex: %s\n", problems_.substr(start, end - start).c_str());
+            start = end + 1;
+        }
+    }
 }
 
 Machine::~Machine() = default;
 
 uint64_t Machine::next_due() const {
-    uint64_t k = keyboard.next_due(), m = mouse.next_due();
-    return k < m ? k : m;
+    uint64_t m = mouse.next_due(); // 0 while the service owes a report
+    uint64_t e = scheduler.next_due();
+    return m < e ? m : e;
 }
 
 bool Machine::input_pending() const {
@@ -112,17 +83,7 @@ bool Machine::input_pending() const {
 void Machine::deliver() {
     backend_->pump();
     mouse.deliver_report();
-    uint64_t t = now();
-    for (;;) {
-        uint64_t k = keyboard.next_due(), m = mouse.next_input_due();
-        if (k > t && m > t) break;
-        // Each device in turn up to the other's next input, so a key and a click keep their
-        // order.
-        if (k <= m)
-            keyboard.deliver_due(m < t ? m : t);
-        else
-            mouse.deliver_due(k - 1 < t ? k - 1 : t);
-    }
+    scheduler.run_due(now());
 }
 
 void Machine::idle(WaitFor what, uint64_t deadline_ns) {

@@ -2,11 +2,12 @@
 // them to the outside world, and the service points at which interrupts are delivered.
 //
 // Interrupts are virtual. Devices queue what they will raise (keyboard bytes, mouse
-// events, later timer ticks, sound-card interrupts) with the moment it is due; the library's wait
-// loops and its queries of interrupt-written fields are service points, where everything due
-// runs in order on the caller's thread. With nothing due a service point costs one load and a
-// compare: `service_due` is raised by whoever queues work (and, under SDL, by a 1 kHz ticker
-// so that window events are fetched while the program polls).
+// events, timer ticks, sound-card interrupts) with the moment it is due, as events of the one
+// scheduler; the library's wait loops and its queries of interrupt-written fields are service
+// points, where every event due runs in order on the caller's thread. With nothing due a
+// service point costs one load and a compare: `service_due` is raised by the scheduler when an
+// event is queued (and, under SDL, by a 1 kHz ticker so that window events and timed events
+// are taken while the program polls).
 #pragma once
 
 #include <atomic>
@@ -20,25 +21,30 @@
 #include "platform/interrupts.h"
 #include "platform/keyboard_controller.h"
 #include "platform/mouse.h"
+#include "platform/scheduler.h"
+#include "platform/settings.h"
 #include "platform/vga.h"
 
 namespace korvex::platform {
 
 struct MachineConfig {
-    std::string platform = "headless"; // "headless" or "sdl"
+    std::string platform = "headless"; // a name of backend_table(); "" for the default
     bool ems_present = true;
     uint16_t ems_pages = 2048;
     uint32_t base_memory = 2 * 1024 * 1024;
     Ems::WindowKind ems_window = Ems::WindowKind::copy;
     bool mouse_present = true;
+    Settings settings; // everything else a backend or device reads (the window's, ...)
 };
 
-// Reads KORVEX_PLATFORM, KORVEX_EMS, KORVEX_EMS_PAGES, KORVEX_BASE_MEMORY, KORVEX_EMS_WINDOW
-// and KORVEX_MOUSE. A bad value ends the program with one line on stderr and status 2.
+// The machine's part of the settings; a bad value leaves its default and a line in
+// settings.problems().
+MachineConfig config_from_settings(const Settings& settings);
 MachineConfig config_from_environment();
 
 class Machine {
-    std::unique_ptr<Backend> backend_; // first: the devices below read its clock
+    std::string problems_;             // bad settings, one line each
+    std::unique_ptr<Backend> backend_; // before the devices: they read its clock
 
   public:
     explicit Machine(const MachineConfig& config);
@@ -48,9 +54,10 @@ class Machine {
 
     uint64_t now() const { return backend_->now_ns(); }
     Backend& backend() { return *backend_; }
+    // The settings that were not valid, one line each ("" when all were).
+    const std::string& settings_problems() const { return problems_; }
 
-    // The slow path of a service point: fetch outside input, then deliver what is due, the
-    // devices' inputs in time order (keyboard first at equal times).
+    // The slow path of a service point: fetch outside input, then run every event due.
     void deliver();
     // One pass of a wait loop (see Backend::idle), followed by delivery.
     void idle(WaitFor what, uint64_t deadline_ns);
@@ -60,6 +67,7 @@ class Machine {
     // Whether any input (keyboard, mouse) is still queued.
     bool input_pending() const;
 
+    Scheduler scheduler;
     InterruptController interrupts;
     Dos dos;
     Ems ems;
@@ -68,8 +76,6 @@ class Machine {
     Mouse mouse;
     bool cpu_386 = true; // the processor check; there is no older processor to find
 };
-
-extern std::atomic<bool> service_due;
 
 // The one machine, made on first use from the environment.
 Machine& machine();

@@ -25,8 +25,8 @@ uint16_t word_at(const uint8_t* bytes, int i) {
 
 } // namespace
 
-Mouse::Mouse(InterruptController& interrupts, bool present)
-    : interrupts_(interrupts), present_(present) {
+Mouse::Mouse(InterruptController& interrupts, Scheduler& scheduler, bool present)
+    : interrupts_(interrupts), scheduler_(scheduler), present_(present) {
     restore_defaults(); // as the driver stands after loading
 }
 
@@ -133,10 +133,12 @@ void Mouse::set_ratio(uint16_t horizontal, uint16_t vertical) {
 }
 
 void Mouse::queue(const Pending& p) {
-    // Time order; equal times keep the order of queueing.
-    auto it = queue_.end();
-    while (it != queue_.begin() && std::prev(it)->due_ns > p.due_ns) --it;
-    queue_.insert(it, p);
+    scheduler_.queue(p.due_ns, EventSource::mouse, [this, p] { receive(p); });
+}
+
+void Mouse::receive(const Pending& p) {
+    if (!present_) return; // nobody reads the mouse
+    report(p.is_position ? move_to(p.x, p.y) : press_buttons(p.buttons));
 }
 
 void Mouse::queue_position(int16_t x, int16_t y, uint64_t due_ns) {
@@ -161,20 +163,8 @@ void Mouse::deliver_report() {
     report(mouse_event_bit::moved);
 }
 
-int Mouse::deliver_due(uint64_t now_ns) {
-    int handled = 0;
-    while (!queue_.empty() && queue_.front().due_ns <= now_ns) {
-        Pending p = queue_.front();
-        queue_.pop_front();
-        ++handled;
-        if (!present_) continue; // nobody reads the mouse
-        report(p.is_position ? move_to(p.x, p.y) : press_buttons(p.buttons));
-    }
-    return handled;
-}
-
 void Mouse::clear() {
-    queue_.clear();
+    scheduler_.clear(EventSource::mouse);
     queued_buttons_ = buttons_;
     report_due_ = false;
 }

@@ -20,8 +20,8 @@
 //
 // Units are the service's in the 320x200x256 mode: x 0-639 (two per screen pixel), y 0-199.
 // Backends queue absolute positions in those units and button states, each with the moment it
-// is due; a service point delivers the due ones in order, clamps positions into the ranges and
-// calls the callback once per event whose conditions meet the mask. When the service itself
+// is due, as events of the machine's scheduler; each, when it runs, is clamped into the ranges and
+// calls the callback once when its conditions meet the mask. When the service itself
 // moves the pointer away from where it was asked to be (a position outside the ranges, a range
 // that no longer holds the pointer) it reports the move as an event at the next service point,
 // so a program that keeps the callback's fields sees where the pointer really is.
@@ -33,9 +33,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 
 #include "platform/interrupts.h"
+#include "platform/scheduler.h"
 
 namespace korvex::platform {
 
@@ -52,7 +52,7 @@ constexpr int16_t MOUSE_Y_LIMIT = 199;
 
 class Mouse {
   public:
-    Mouse(InterruptController& interrupts, bool present);
+    Mouse(InterruptController& interrupts, Scheduler& scheduler, bool present);
 
     // The driver is there (answers function 0) or not; takes effect at the next call.
     bool present() const { return present_; }
@@ -90,16 +90,16 @@ class Mouse {
     // One button (0 left, 1 right) pressed or released, after whatever is queued already.
     void queue_button(int button, bool pressed, uint64_t due_ns);
 
-    bool pending() const { return report_due_ || !queue_.empty(); }
-    size_t pending_count() const { return queue_.size() + (report_due_ ? 1 : 0); }
+    bool pending() const { return pending_count() != 0; }
+    size_t pending_count() const {
+        return scheduler_.pending(EventSource::mouse) + (report_due_ ? 1 : 0);
+    }
     // Earliest moment something is due: 0 while the service owes a report of its own move.
-    uint64_t next_due() const { return report_due_ ? 0 : next_input_due(); }
-    uint64_t next_input_due() const { return queue_.empty() ? UINT64_MAX : queue_.front().due_ns; }
+    uint64_t next_due() const { return report_due_ ? 0 : scheduler_.next_due(EventSource::mouse); }
     // Makes the report the service owes, if any. Once per service point: a report that the
     // callback itself causes waits for the next one.
     void deliver_report();
-    // Delivers the queued inputs due at `now_ns`; returns how many.
-    int deliver_due(uint64_t now_ns);
+    // Drops the queued input and any report owed.
     void clear();
 
     // ---- State, for backends and controls ----
@@ -144,15 +144,16 @@ class Mouse {
     void count(uint16_t function) { ++calls_[function]; }
     void restore_defaults();
     void queue(const Pending& p);
+    void receive(const Pending& p);
     // Moves the pointer to (x, y) clamped into the ranges; returns the conditions it raises.
     uint16_t move_to(int16_t x, int16_t y);
     uint16_t press_buttons(uint8_t bits);
     void report(uint16_t conditions);
 
     InterruptController& interrupts_;
+    Scheduler& scheduler_;
     bool present_;
     uint32_t calls_[16] = {};
-    std::deque<Pending> queue_;
     uint8_t queued_buttons_ = 0; // the buttons once everything queued is delivered
     bool report_due_ = false;    // the service moved the pointer on its own
     Registers registers_;

@@ -3,19 +3,30 @@
 //   korvex convert IN OUT   picture files between BMP, PCX and the memory-image format
 //   korvex info FILE        what a picture file holds and whether the library reads it
 //   korvex blend ...        blender map files made from a picture's palette
+#include <cstdio>
 #include <cstdlib>
 
 #include "commands.h"
+#include "korvex/headless.h"
 
 int main(int argc, char** argv) {
     // The tool draws nothing on screen: the library runs on the headless machine.
     setenv("KORVEX_PLATFORM", "headless", 1);
 
     CLI::App app{"Tools for the files of the Korvex game library.", "korvex"};
+    app.footer(std::string("\nSettings (environment variables):\n") + settings_help());
     app.require_subcommand(1);
     add_convert_command(app);
     add_info_command(app);
     add_blend_command(app);
+    // Before any subcommand runs (--help is answered before this).
+    app.parse_complete_callback([] {
+        if (const char* problems = settings_problems()) {
+            std::fprintf(stderr, "korvex: a setting is not valid (see korvex --help):\n%s",
+                         problems);
+            std::exit(2);
+        }
+    });
     CLI11_PARSE(app, argc, argv);
     return 0;
 }

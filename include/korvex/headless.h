@@ -24,6 +24,16 @@ KORVEX_API void headless_reset(void);
 /* -1 when the machine runs on the headless backend (virtual clock, no window). */
 KORVEX_API int16_t headless_backend_active(void);
 
+/* ---- Settings (the KORVEX_* environment variables) ---- */
+/* The settings the machine could not take, one line each, e.g.
+ *   KORVEX_SCALE="99" is not valid: expected a whole number from 1 to 16; using 3
+ * or NULL when every one was good. A bad setting never ends the program: its default stands in,
+ * the line is also written to stderr when the machine is made, and a program that would rather
+ * stop (the library's own programs do, with status 2) reads it here. */
+KORVEX_API const char* settings_problems(void);
+/* Every setting with its values, default and one line of help, for a program's --help. */
+KORVEX_API const char* settings_help(void);
+
 /* ---- Configuration ---- */
 /* Expanded-memory driver present (non-zero) or not, and its count of free 16 KB pages. */
 KORVEX_API void headless_ems_set(int16_t present, uint16_t free_pages);

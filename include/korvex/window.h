@@ -5,8 +5,16 @@
  * once, on the program's own thread at its next service point (a wait, or a query of the keys
  * or the mouse), as an interrupt handler would run. The saver may call library operations
  * (picture saving, palette reading), but what it changes (the error code, the colour registers'
- * index) the program finds changed. Without a saver F12 is an ordinary key. The headless backend
- * has no window and never calls the saver.
+ * index) the program finds changed. Without a saver F12 is an ordinary key.
+ *
+ * Closing the window. Without a close handler, closing the window ends the program as its own
+ * shutdown would: lib_close, then exit status 0 (so that a simple program closes). A program
+ * that sets a handler takes the request instead: the handler is called once per close, on the
+ * program's thread at its next service point, window_close_requested() answers -1 from then on,
+ * and the window stays until the program leaves the 320x200 mode or ends.
+ *
+ * The headless backend has no window: it never calls the saver or the close handler, and
+ * ignores the title and fullscreen toggles.
  */
 #ifndef KORVEX_WINDOW_H
 #define KORVEX_WINDOW_H
@@ -19,6 +27,17 @@ extern "C" {
 
 /* Sets the saver (a null pointer: none, F12 reaches the program again). */
 KORVEX_API void window_screenshot_key_set(void (*saver)(void));
+
+/* Sets the close handler (a null pointer: none, closing ends the program). */
+KORVEX_API void window_close_handler_set(void (*handler)(void));
+/* -1 once the window was closed while a close handler was set, 0 before. */
+KORVEX_API int16_t window_close_requested(void);
+
+/* The window's title (at most 255 bytes of UTF-8; a null pointer or "" for the program's
+ * name), now or when the window opens. */
+KORVEX_API void window_title_set(const char* title);
+/* Switches between the window and fullscreen, as Alt+Enter does. */
+KORVEX_API void window_fullscreen_toggle(void);
 
 #ifdef __cplusplus
 }

@@ -19,7 +19,7 @@ KORVEX_API void headless_reset(void) {
 }
 
 KORVEX_API int16_t headless_backend_active(void) {
-    return std::strcmp(machine().backend().name(), "headless") == 0 ? -1 : 0;
+    return machine().backend().clock_virtual() ? -1 : 0;
 }
 
 KORVEX_API void headless_ems_set(int16_t present, uint16_t free_pages) {
@@ -41,22 +41,18 @@ KORVEX_API void headless_environment_set(const char* block, uint32_t length) {
 
 KORVEX_API void headless_key_byte(uint8_t byte) {
     machine().keyboard.queue_byte(byte, machine().now());
-    platform::service_due.store(true);
 }
 
 KORVEX_API void headless_key_press(uint8_t code, int16_t extended) {
     machine().keyboard.queue_key(code, true, extended != 0, machine().now());
-    platform::service_due.store(true);
 }
 
 KORVEX_API void headless_key_release(uint8_t code, int16_t extended) {
     machine().keyboard.queue_key(code, false, extended != 0, machine().now());
-    platform::service_due.store(true);
 }
 
 KORVEX_API void headless_key_tap(uint8_t code, int16_t extended) {
     machine().keyboard.queue_tap(code, extended != 0, machine().now());
-    platform::service_due.store(true);
 }
 
 KORVEX_API uint32_t headless_key_pending(void) {
@@ -85,12 +81,10 @@ KORVEX_API void headless_mouse_move(int16_t x, int16_t y) {
 
 KORVEX_API void headless_mouse_move_raw(int16_t x, int16_t y) {
     machine().mouse.queue_position(x, y, machine().now());
-    platform::service_due.store(true);
 }
 
 KORVEX_API void headless_mouse_button(int16_t button, int16_t pressed) {
     machine().mouse.queue_button(button, pressed != 0, machine().now());
-    platform::service_due.store(true);
 }
 
 KORVEX_API uint32_t headless_mouse_pending(void) {
@@ -136,7 +130,7 @@ KORVEX_API uint32_t headless_retrace_count(void) {
 }
 
 KORVEX_API void headless_time_advance(uint64_t ns) {
-    platform::headless_time_advance(machine().backend(), ns);
+    machine().backend().time_advance(ns);
 }
 
 KORVEX_API uint8_t headless_video_mode(void) {
@@ -204,6 +198,20 @@ KORVEX_API uint32_t headless_files_open(void) {
 
 KORVEX_API uint32_t headless_base_memory_free(void) {
     return machine().dos.memory_free();
+}
+
+} // extern "C"
+
+extern "C" {
+
+KORVEX_API const char* settings_problems(void) {
+    const std::string& p = machine().settings_problems();
+    return p.empty() ? nullptr : p.c_str();
+}
+
+KORVEX_API const char* settings_help(void) {
+    static const std::string text = platform::settings_help_text();
+    return text.c_str();
 }
 
 } // extern "C"

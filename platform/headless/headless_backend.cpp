@@ -2,8 +2,11 @@
 //
 // Time moves only when the program waits: a wait loop's idle jumps the clock to the moment the
 // loop's condition can next change (a retrace edge, the next queued input), so tests run at
-// once and always alike. Input comes from the controls (queued keyboard bytes); the screen and
-// colour registers are read through the controls at any time.
+// once and always alike. However the clock moves (a wait, the polling below, or
+// time_advance), the machine's events run at their own moments as it passes them, so a timer or
+// a sound card sees exactly the moments a real machine would give it. Input comes from the
+// controls (queued keyboard bytes); the screen and colour registers are read through the
+// controls at any time.
 //
 // A program that polls a query in a loop without ever waiting also gets time: after
 // POLLS_PER_STEP polls in a row the clock moves on to the next edge. A wait that only input
@@ -57,7 +60,18 @@ class HeadlessBackend final : public Backend {
 
     void mode_changed(uint8_t) override {}
 
-    void advance(uint64_t ns) { now_ += ns; }
+    bool clock_virtual() const override { return true; }
+
+    void time_advance(uint64_t ns) override {
+        uint64_t target = ns > UINT64_MAX - now_ ? UINT64_MAX : now_ + ns;
+        while (machine_->scheduler.pending() != 0) {
+            uint64_t due = machine_->scheduler.next_due();
+            if (due > target) break;
+            if (due > now_) now_ = due;
+            machine_->scheduler.run_due(now_);
+        }
+        now_ = target;
+    }
 
   private:
     Machine* machine_ = nullptr;
@@ -68,12 +82,8 @@ class HeadlessBackend final : public Backend {
 
 } // namespace
 
-std::unique_ptr<Backend> make_headless_backend() {
+std::unique_ptr<Backend> make_headless_backend(const Settings&) {
     return std::make_unique<HeadlessBackend>();
-}
-
-void headless_time_advance(Backend& backend, uint64_t ns) {
-    if (auto* headless = dynamic_cast<HeadlessBackend*>(&backend)) headless->advance(ns);
 }
 
 } // namespace korvex::platform

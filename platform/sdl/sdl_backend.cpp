@@ -17,8 +17,9 @@
 // service_due so that a program polling key_down or mouse_left sees them. The mouse service's
 // pointer, when shown, goes with each frame and is drawn over it in the window. The screenshot
 // key calls the program's saver here, at a service point on the program's thread (never on the
-// window's). Closing the window ends the program as its own shutdown would: lib_close, then
-// exit status 0.
+// window's). Closing the window calls the program's close handler there too; a program without
+// one ends as its own shutdown would: lib_close, then exit status 0. When no window can be
+// opened the program runs on without one, and says so once.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,10 +29,10 @@
 
 #include "korvex/korvex.h"
 #include "platform/machine.h"
-#include "platform/screenshot_key.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_settings.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/window_requests.h"
 
 namespace korvex::platform {
 
@@ -44,9 +45,9 @@ SdlBackend* window_owner = nullptr; // the backend whose window is open, for the
 
 class SdlBackend final : public Backend {
   public:
-    SdlBackend()
-        : settings_(sdl::display_settings_from_environment()),
-          epoch_(std::chrono::steady_clock::now()), pacer_([this] { return now_ns(); }) {}
+    explicit SdlBackend(const Settings& settings)
+        : settings_(sdl::display_settings(settings)), epoch_(std::chrono::steady_clock::now()),
+          pacer_([this] { return now_ns(); }) {}
     ~SdlBackend() override { close_window(); }
 
     const char* name() const override { return "sdl"; }
@@ -58,6 +59,7 @@ class SdlBackend final : public Backend {
     void mode_changed(uint8_t mode) override {
         if (mode == 0x13) {
             open_window();
+            if (!window_) return;
             window_->show(true);
             shown_ = true;
             next_frame_ = Vga::retrace_count(now_ns()); // the cleared screen, at once
@@ -71,7 +73,7 @@ class SdlBackend final : public Backend {
     void pump() override {
         service_due.store(false, std::memory_order_relaxed);
         if (!window_ || closing_) return;
-        if (window_->close_requested()) end_program();
+        if (window_->close_requested()) take_close();
         take_input();
         take_screenshots();
         frame_if_due(now_ns());
@@ -109,15 +111,16 @@ class SdlBackend final : public Backend {
     }
 
     void open_window() {
-        if (window_) return;
+        if (window_ || window_failed_) return;
         std::string error;
         window_ = sdl::Window::open(settings_, epoch_, error);
         if (!window_) {
+            window_failed_ = true;
             std::fprintf(stderr,
-                         "korvex: no window (%s); set KORVEX_PLATFORM=headless to run without "
-                         "one\n",
+                         "korvex: no window (%s); the program runs on without one "
+                         "(KORVEX_PLATFORM=headless does so on purpose)\n",
                          error.c_str());
-            std::exit(1);
+            return;
         }
         ticker_ = std::make_unique<sdl::Ticker>(
             [] { service_due.store(true, std::memory_order_relaxed); });
@@ -183,7 +186,7 @@ class SdlBackend final : public Backend {
                 hold_at(deadline_ns, seen_ns);
                 return;
             }
-            if (window_ && window_->close_requested() && !closing_) end_program();
+            if (window_ && window_->close_requested() && !closing_) take_close();
             uint64_t start = next_frame_ * RETRACE_PERIOD_NS;
             if (shown_ && start <= deadline_ns) {
                 pacer_.sleep_towards(start);
@@ -215,7 +218,19 @@ class SdlBackend final : public Backend {
         }
     }
 
-    // The window was closed: shut the library down as the program's own ending would.
+    // The window was closed: the program's handler takes it, once per close; without one, shut
+    // the library down as the program's own ending would.
+    void take_close() {
+        CloseHandler handler = close_handler();
+        if (!handler) end_program();
+        window_->acknowledge_close();
+        close_request_note();
+        if (in_close_handler_) return;
+        in_close_handler_ = true;
+        handler();
+        in_close_handler_ = false;
+    }
+
     [[noreturn]] void end_program() {
         closing_ = true;
         lib_close();
@@ -232,6 +247,8 @@ class SdlBackend final : public Backend {
     std::vector<sdl::TimedByte> input_;
     std::vector<sdl::MouseInput> mouse_input_;
     bool in_saver_ = false;
+    bool in_close_handler_ = false;
+    bool window_failed_ = false;
     bool shown_ = false;
     bool closing_ = false;
     uint64_t next_frame_ = 0; // the retrace whose start hands over the next frame
@@ -240,11 +257,8 @@ class SdlBackend final : public Backend {
 
 } // namespace
 
-std::unique_ptr<Backend> make_sdl_backend() {
-    return std::make_unique<SdlBackend>();
-}
-bool sdl_backend_built() {
-    return true;
+std::unique_ptr<Backend> make_sdl_backend(const Settings& settings) {
+    return std::make_unique<SdlBackend>(settings);
 }
 
 } // namespace korvex::platform

@@ -1,14 +1,8 @@
-// The window's settings from the environment:
-//
-//   KORVEX_ASPECT=4:3|square   the picture's shape (default 4:3, see sdl_geometry.h)
-//   KORVEX_SCALE=N             window size, 1 to 16 times (default 3)
-//   KORVEX_FULLSCREEN=0|1      start in fullscreen (default 0); Alt+Enter and F11 toggle it
-//
-// A bad value ends the program with one line on stderr and status 2, like the machine's own
-// settings.
+// The window's settings (KORVEX_ASPECT, KORVEX_SCALE, KORVEX_FULLSCREEN: see settings.cpp).
 #pragma once
 
 #include "platform/sdl/sdl_geometry.h"
+#include "platform/settings.h"
 
 namespace korvex::platform::sdl {
 
@@ -18,6 +12,6 @@ struct DisplaySettings {
     bool fullscreen = false;
 };
 
-DisplaySettings display_settings_from_environment();
+DisplaySettings display_settings(const Settings& settings);
 
 } // namespace korvex::platform::sdl

@@ -10,7 +10,7 @@
 #include "platform/machine.h"
 #include "platform/pointer_pixels.h"
 #include "platform/screen_pixels.h"
-#include "platform/screenshot_key.h"
+#include "platform/window_requests.h"
 
 namespace korvex::platform::sdl {
 
@@ -48,6 +48,8 @@ struct Window::Sdl {
     bool redraw = false;
     bool cursor_hidden = false;
     uint64_t close_at = 0; // when the close was requested, 0 while it was not
+    uint32_t title_generation = 0;
+    uint32_t fullscreen_toggles = 0; // the program's toggles applied so far
 };
 
 Window::Window(const DisplaySettings& settings, TimePoint epoch)
@@ -185,6 +187,29 @@ void Window::request_close() {
     input_cv_.notify_all();
 }
 
+void Window::acknowledge_close() {
+    close_requested_.store(false, std::memory_order_release);
+}
+
+// The program's title and fullscreen toggles (window.h), taken on this thread.
+void Window::apply_requests(Sdl& sdl) {
+    uint32_t generation = 0;
+    std::string title = window_title(&generation);
+    if (generation != sdl.title_generation) {
+        sdl.title_generation = generation;
+        SDL_SetWindowTitle(sdl.window, title.empty() ? program_name() : title.c_str());
+    }
+    uint32_t toggles = fullscreen_toggles();
+    if ((toggles - sdl.fullscreen_toggles) % 2 == 1) toggle_fullscreen(sdl);
+    sdl.fullscreen_toggles = toggles;
+}
+
+void Window::toggle_fullscreen(Sdl& sdl) {
+    bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN;
+    SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    sdl.redraw = true;
+}
+
 void Window::close_video(Sdl& sdl) {
     if (sdl.texture) SDL_DestroyTexture(sdl.texture);
     if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
@@ -283,9 +308,7 @@ void Window::handle(Sdl& sdl, const SDL_Event& e) {
         sdl.keyboard.set_screenshot_key(screenshot_saver() != nullptr);
         KeyboardFeed::Action action = sdl.keyboard.key_event(e.key, now_ns(), sdl.bytes);
         if (action == KeyboardFeed::Action::toggle_fullscreen) {
-            bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN;
-            SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            sdl.redraw = true;
+            toggle_fullscreen(sdl);
         } else if (action == KeyboardFeed::Action::screenshot) {
             screenshot_requested();
         }
@@ -376,7 +399,13 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
             sdl.redraw = false;
         }
 
-        if (close_requested() && !sdl.close_at) sdl.close_at = now_ns();
+        apply_requests(sdl);
+        // A close not taken by the program's next service point within the grace means the
+        // program is stuck: end it rather than leave a window that will not close.
+        if (!close_requested())
+            sdl.close_at = 0;
+        else if (!sdl.close_at)
+            sdl.close_at = now_ns();
         if (sdl.close_at && now_ns() - sdl.close_at > CLOSE_GRACE_NS) {
             std::fprintf(stderr, "korvex: the program did not stop when its window was closed; "
                                  "ending it\n");

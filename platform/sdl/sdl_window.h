@@ -60,6 +60,8 @@ class Window {
     }
     bool input_waiting() const { return input_waiting_.load(std::memory_order_acquire); }
     bool close_requested() const { return close_requested_.load(std::memory_order_acquire); }
+    // The program took the close (its handler ran): the window stays, and the request is over.
+    void acknowledge_close();
     // Returns when input arrives, the window is closed, or at deadline_ns, whichever is first.
     void wait_input(uint64_t deadline_ns);
 
@@ -86,6 +88,8 @@ class Window {
     void pointer_event(Sdl& sdl, int x, int y);
     void screenshot_requested();
     void request_close();
+    void apply_requests(Sdl& sdl);
+    static void toggle_fullscreen(Sdl& sdl);
 
     const DisplaySettings settings_;
     const TimePoint epoch_;

@@ -52,7 +52,11 @@ def in_child(env):
 
 def start():
     k = load()
+    k.settings_problems.restype = ctypes.c_char_p
+    problems = k.settings_problems()
     print(k.lib_init(2, 0, 0), message(k))
+    if problems:
+        print(problems.decode().strip())
 
 
 def main():
@@ -64,6 +68,12 @@ def main():
     check("KORVEX_EMS=off", in_child({"KORVEX_EMS": "off"}), "2 No EMM driver detected")
     check("KORVEX_EMS_PAGES=7", in_child({"KORVEX_EMS_PAGES": "7"}),
           "3 Not enough free EMS memory")
+    # A bad setting leaves the interpreter running: the default stands in and is reported.
+    check("KORVEX_SCALE=99", in_child({"KORVEX_SCALE": "99", "KORVEX_EMS_PAGES": "-1"}),
+          "0 Operation successful\n"
+          'KORVEX_EMS_PAGES="-1" is not valid: expected a whole number from 0 to 32767; '
+          "using 2048\n"
+          'KORVEX_SCALE="99" is not valid: expected a whole number from 1 to 16; using 3')
 
     k.headless_cpu_set(0)
     check("no 386", k.lib_init(2, 0, 0), 1)

@@ -37,7 +37,9 @@ class Mouse : public Korvex {
 } // namespace
 
 TEST_F(Korvex, MouseWithoutDriverAnswersZeroAndCallsNothing) {
-    fresh_machine(platform::MachineConfig{.mouse_present = false});
+    platform::MachineConfig config;
+    config.mouse_present = false;
+    fresh_machine(config);
     ASSERT_EQ(lib_init(0, 0, 0), 0);
     EXPECT_EQ(headless_mouse_calls(0x00), 1u); // the reset that finds nobody
     EXPECT_EQ(all_calls(), 1u);
@@ -78,9 +80,11 @@ TEST_F(Korvex, MousePresenceFollowsTheEnvironment) {
         lib_close();
     }
     setenv("KORVEX_MOUSE", "yes", 1);
-    EXPECT_EXIT(platform::config_from_environment(), ::testing::ExitedWithCode(2),
-                "^korvex: KORVEX_MOUSE=\"yes\" is not valid: expected on or off\n$");
+    platform::MachineConfig config = platform::config_from_environment();
     unsetenv("KORVEX_MOUSE");
+    EXPECT_TRUE(config.mouse_present);
+    EXPECT_EQ(config.settings.problems(),
+              "KORVEX_MOUSE=\"yes\" is not valid: expected on or off; using on\n");
 }
 
 TEST_F(Korvex, MouseStartUpRegistersTheCallbackAndVgaInitPreparesTheMode) {
@@ -297,7 +301,6 @@ TEST_F(Mouse, EventsArriveAtServicePointsWhenDue) {
     uint64_t later = pc.now() + 5'000'000;
     pc.mouse.queue_position(400, 120, later);
     pc.mouse.queue_buttons(0x01, later);
-    platform::service_due.store(true);
     EXPECT_EQ(mouse_x(), 100);
     EXPECT_EQ(mouse_left(), 0);
     retrace_wait(1); // a wait lets the clock pass the moment

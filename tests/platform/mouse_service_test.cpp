@@ -13,7 +13,8 @@ namespace bit = platform::mouse_event_bit;
 // A service with a callback that records every call's registers.
 struct Recorded {
     platform::InterruptController interrupts;
-    platform::Mouse mouse{interrupts, true};
+    platform::Scheduler scheduler;
+    platform::Mouse mouse{interrupts, scheduler, true};
     std::vector<platform::Mouse::Registers> calls;
 
     explicit Recorded(uint16_t mask) {
@@ -26,7 +27,7 @@ struct Recorded {
     }
     void deliver() {
         mouse.deliver_report();
-        mouse.deliver_due(UINT64_MAX);
+        scheduler.run_due(UINT64_MAX);
     }
 };
 
@@ -88,7 +89,8 @@ TEST(MouseService, TheMaskSelectsWhatIsReported) {
 
 TEST(MouseService, ShowCounterNeverRisesAboveShown) {
     platform::InterruptController interrupts;
-    platform::Mouse m(interrupts, true);
+    platform::Scheduler scheduler;
+    platform::Mouse m(interrupts, scheduler, true);
     m.reset();
     struct Step {
         char op;
@@ -128,7 +130,8 @@ TEST(MouseService, RangesAreOrderedAndMoveThePointerIn) {
 
 TEST(MouseService, AbsentDriverCountsCallsAndDoesNothing) {
     platform::InterruptController interrupts;
-    platform::Mouse m(interrupts, false);
+    platform::Scheduler scheduler;
+    platform::Mouse m(interrupts, scheduler, false);
     EXPECT_EQ(m.reset(), 0);
     m.show();
     m.set_position(100, 100);
@@ -137,7 +140,7 @@ TEST(MouseService, AbsentDriverCountsCallsAndDoesNothing) {
     m.set_event_callback(0x1F, interrupts.handler_register([] { return 0; }));
     m.queue_position(300, 100, 0);
     m.queue_buttons(1, 0);
-    m.deliver_due(UINT64_MAX);
+    scheduler.run_due(UINT64_MAX);
     EXPECT_FALSE(m.pending());
     EXPECT_EQ(m.x(), 0);
     EXPECT_EQ(m.buttons(), 0);
@@ -154,7 +157,8 @@ TEST(MouseService, AbsentDriverCountsCallsAndDoesNothing) {
 
 TEST(MouseService, PointerImageIsPlacedInScreenPixels) {
     platform::InterruptController interrupts;
-    platform::Mouse m(interrupts, true);
+    platform::Scheduler scheduler;
+    platform::Mouse m(interrupts, scheduler, true);
     m.reset();
     uint8_t masks[64] = {};
     masks[0] = 0x34; // screen mask row 0, low byte
@@ -195,8 +199,6 @@ TEST_F(Korvex, MouseAndKeyboardInputKeepTheirOrder) {
     pc.keyboard.queue_key(KEY_CTRL, false, false, t + 3);
     pc.mouse.queue_buttons(1, t + 4);
     headless_time_advance(10);
-    platform::service_due.store(true);
-    platform::service();
     EXPECT_EQ(ctrl_at_event, (std::vector<uint8_t>{0, 1, 0}));
     keyboard_remove();
 }

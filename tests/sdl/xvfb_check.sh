@@ -226,4 +226,31 @@ if [ -s "$work/err" ]; then
     cat "$work/err"
 fi
 
+# A program with a close handler: its title, a fullscreen toggle, and a close it takes itself.
+handler_check=$build/tests/korvex-close-handler-check
+need_programs "$handler_check"
+KORVEX_PLATFORM=sdl "$handler_check" >"$work/out" 2>"$work/err" &
+program_pid=$!
+pids+=($program_pid)
+wait_for '^shown$' || fail "the close-handler program did not show its window"
+window=$(xdotool search --sync --name '^Korvex close check$' | head -1)
+[ -n "$window" ] && pass "the program's title names the window" || fail "no window titled 'Korvex close check'"
+wait_for '^fullscreen asked$' || fail "the program did not ask for fullscreen"
+# (Xvfb has no window manager to honour fullscreen, so only the toggle's path is run here.)
+"$closer" "$window"
+wait_for '^closed by the program after 1 handler call\(s\)$' &&
+    pass "a close handler takes the close, once, and the program ends itself" ||
+    { fail "the close handler"; cat "$work/out"; }
+status=timeout
+for _ in $(seq 100); do
+    if ! kill -0 "$program_pid" 2>/dev/null; then
+        wait "$program_pid"
+        status=$?
+        break
+    fi
+    sleep 0.1
+done
+[ "$status" = 0 ] && pass "the program with a close handler ends with its own status 0" ||
+    fail "the close-handler program: status $status"
+
 finish

@@ -1,0 +1,50 @@
+#include "platform/scheduler.h"
+
+#include <algorithm>
+
+namespace korvex::platform {
+
+std::atomic<bool> service_due{false};
+
+void Scheduler::queue(uint64_t due_ns, EventSource source, Action action) {
+    events_.push_back(Event{due_ns, next_order_++, source, std::move(action)});
+    std::push_heap(events_.begin(), events_.end(), later);
+    ++counts_[index(source)];
+    service_due.store(true, std::memory_order_relaxed);
+}
+
+size_t Scheduler::run_due(uint64_t now_ns) {
+    size_t ran = 0;
+    while (!events_.empty() && events_.front().due_ns <= now_ns) {
+        std::pop_heap(events_.begin(), events_.end(), later);
+        Event event = std::move(events_.back());
+        events_.pop_back();
+        --counts_[index(event.source)];
+        event.action();
+        ++ran;
+    }
+    return ran;
+}
+
+uint64_t Scheduler::next_due(EventSource source) const {
+    uint64_t due = UINT64_MAX;
+    for (const Event& e : events_)
+        if (e.source == source && e.due_ns < due) due = e.due_ns;
+    return due;
+}
+
+uint64_t Scheduler::last_due(EventSource source) const {
+    uint64_t due = 0;
+    for (const Event& e : events_)
+        if (e.source == source && e.due_ns > due) due = e.due_ns;
+    return due;
+}
+
+void Scheduler::clear(EventSource source) {
+    if (counts_[index(source)] == 0) return;
+    std::erase_if(events_, [source](const Event& e) { return e.source == source; });
+    std::make_heap(events_.begin(), events_.end(), later);
+    counts_[index(source)] = 0;
+}
+
+} // namespace korvex::platform

@@ -1,0 +1,70 @@
+#include "platform/window_requests.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "korvex/window.h"
+
+namespace korvex::platform {
+
+namespace {
+std::atomic<ScreenshotSaver> saver{nullptr};
+std::atomic<CloseHandler> closer{nullptr};
+std::atomic<bool> close_asked{false};
+std::atomic<uint32_t> toggles{0};
+std::mutex title_mutex;
+std::string title;
+uint32_t title_generation = 0;
+} // namespace
+
+ScreenshotSaver screenshot_saver() {
+    return saver.load(std::memory_order_acquire);
+}
+
+CloseHandler close_handler() {
+    return closer.load(std::memory_order_acquire);
+}
+
+void close_request_note() {
+    close_asked.store(true, std::memory_order_release);
+}
+
+std::string window_title(uint32_t* generation) {
+    std::lock_guard lock(title_mutex);
+    if (generation) *generation = title_generation;
+    return title;
+}
+
+uint32_t fullscreen_toggles() {
+    return toggles.load(std::memory_order_acquire);
+}
+
+} // namespace korvex::platform
+
+using namespace korvex::platform;
+
+extern "C" {
+
+KORVEX_API void window_screenshot_key_set(void (*s)(void)) {
+    saver.store(s, std::memory_order_release);
+}
+
+KORVEX_API void window_close_handler_set(void (*handler)(void)) {
+    closer.store(handler, std::memory_order_release);
+}
+
+KORVEX_API int16_t window_close_requested(void) {
+    return close_asked.load(std::memory_order_acquire) ? -1 : 0;
+}
+
+KORVEX_API void window_title_set(const char* text) {
+    std::lock_guard lock(title_mutex);
+    title = text ? std::string(text).substr(0, 255) : std::string();
+    ++title_generation;
+}
+
+KORVEX_API void window_fullscreen_toggle(void) {
+    toggles.fetch_add(1, std::memory_order_acq_rel);
+}
+
+} // extern "C"
