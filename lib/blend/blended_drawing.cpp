@@ -12,7 +12,7 @@
 #include "lib/blend/blender_maps.h"
 #include "lib/core/layer_pair.h"
 #include "lib/core/layer_size.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "lib/draw/clip.h"
 #include "platform/machine.h"
 

@@ -8,7 +8,7 @@
 
 #include "korvex/korvex.h"
 #include "lib/core/layer_size.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "platform/ems.h"
 #include "platform/machine.h"
 

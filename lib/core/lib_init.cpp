@@ -7,7 +7,7 @@
 #include "lib/blend/blender_maps.h"
 #include "lib/core/errors.h"
 #include "lib/core/lib_steps.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "lib/input/keyboard_steps.h"
 #include "lib/input/mouse_steps.h"
 #include "lib/sound/sound_steps.h"

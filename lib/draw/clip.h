@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "lib/core/layer_size.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 
 namespace korvex::draw {
 

@@ -6,7 +6,7 @@
 // the byte after a prefix updates its ordinary entry, so grey keys share the keypad's entries.
 #include "korvex/korvex.h"
 #include "lib/core/handlers.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "lib/input/keyboard_steps.h"
 #include "platform/machine.h"
 

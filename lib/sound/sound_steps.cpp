@@ -1,6 +1,6 @@
 #include "lib/sound/sound_steps.h"
 
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 
 namespace korvex {
 

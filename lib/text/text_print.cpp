@@ -16,7 +16,7 @@
 #include "korvex/korvex.h"
 #include "lib/blend/blender_maps.h"
 #include "lib/core/layer_size.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "lib/draw/clip.h"
 #include "lib/text/text_layout.h"
 

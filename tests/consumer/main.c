@@ -2,8 +2,9 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <korvex/headless.h>
+#include <korvex/headless.h> /* the earlier name still works */
 #include <korvex/korvex.h>
+#include <korvex/machine_controls.h>
 
 int main(void) {
     char message[33] = {0};
