@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "blend_maps.h"
 #include "korvex/korvex.hpp"
-#include "tools/blend_maps.h"
 
 namespace {
 

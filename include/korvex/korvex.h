@@ -13,8 +13,17 @@
 
 #include <stdint.h>
 
+/* The library's own build defines KORVEX_BUILDING and exports; a program imports from the DLL
+ * unless it links the static library (KORVEX_STATIC). On ELF both sides take default
+ * visibility, and the shared library's version script keeps everything else local. */
 #if defined(_WIN32)
+#if defined(KORVEX_BUILDING)
 #define KORVEX_API __declspec(dllexport)
+#elif defined(KORVEX_STATIC)
+#define KORVEX_API
+#else
+#define KORVEX_API __declspec(dllimport)
+#endif
 #else
 #define KORVEX_API __attribute__((visibility("default")))
 #endif
