@@ -14,8 +14,8 @@
 #include "demo/demo_state.h"
 #include "demo/screenshot.h"
 #include "demo/script.h"
-#include "korvex/headless.h"
 #include "korvex/korvex.h"
+#include "korvex/machine_controls.h"
 #include "korvex/window.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "korvex/headless.h"
+#include "korvex/machine_controls.h"
 
 namespace demo {
 

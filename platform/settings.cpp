@@ -110,7 +110,7 @@ std::string setting_values_text(const Setting& s) {
     if (s.kind == K::choice) {
         each_choice(s, [&](std::string_view c) {
             if (!out.empty()) out += ", ";
-            out += "`" + std::string(c) + "`";
+            (out += '`').append(c) += '`';
         });
     } else if (s.kind == K::number) {
         uint64_t min, max;
@@ -123,7 +123,9 @@ std::string setting_values_text(const Setting& s) {
 }
 
 std::string setting_markdown_row(const Setting& s) {
-    std::string fallback = *s.fallback ? "`" + std::string(s.fallback) + "`" : "none";
+    // Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) on "text" + std::string.
+    std::string fallback = "none";
+    if (*s.fallback) (fallback = "`").append(s.fallback) += '`';
     if (s.fallback_note) fallback += std::string(" ") + s.fallback_note;
     return "| `" + std::string(s.name) + "` | " + setting_values_text(s) + " | " + fallback + " |";
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "commands.h"
-#include "korvex/headless.h"
 #include "korvex/korvex.h"
+#include "korvex/machine_controls.h"
 #include "picture_header.h"
 #include "tool_support.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "commands.h"
-#include "korvex/headless.h"
+#include "korvex/machine_controls.h"
 
 int main(int argc, char** argv) {
     // The tool draws nothing on screen: the library runs on the headless machine.

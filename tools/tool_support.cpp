@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "korvex/korvex.h"
+#include "korvex/korvex.hpp"
 
 namespace tool {
 
@@ -15,11 +15,7 @@ void fail(const std::string& line) {
 }
 
 std::string library_message() {
-    char text[32];
-    lib_error_text(text);
-    std::string s(text, sizeof text);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
+    return korvex::lib_error_text();
 }
 
 std::optional<int16_t> format_for(const std::string& path) {

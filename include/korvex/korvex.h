@@ -13,8 +13,17 @@
 
 #include <stdint.h>
 
+/* The library's own build defines KORVEX_BUILDING and exports; a program imports from the DLL
+ * unless it links the static library (KORVEX_STATIC). On ELF both sides take default
+ * visibility, and the shared library's version script keeps everything else local. */
 #if defined(_WIN32)
+#if defined(KORVEX_BUILDING)
 #define KORVEX_API __declspec(dllexport)
+#elif defined(KORVEX_STATIC)
+#define KORVEX_API
+#else
+#define KORVEX_API __declspec(dllimport)
+#endif
 #else
 #define KORVEX_API __attribute__((visibility("default")))
 #endif
@@ -77,16 +86,129 @@ KORVEX_API void retrace_wait(uint16_t n);
 
 /* ---- Keyboard ------------------------------------------------------------------------- */
 
-#define KEY_ESC 0x01
-#define KEY_CTRL 0x1D
-#define KEY_LSHIFT 0x2A
-#define KEY_RSHIFT 0x36
-#define KEY_ALT 0x38
-#define KEY_SPACE 0x39
-#define KEY_UP 0x48
-#define KEY_LEFT 0x4B
-#define KEY_RIGHT 0x4D
-#define KEY_DOWN 0x50
+/* Scan codes (set 1) of every key, the key_state entry each sets. The grey keys (sent after
+ * E0h) share the entries of the keys they double: grey Enter is KVX_KEY_ENTER, the right Ctrl
+ * and Alt KVX_KEY_CTRL and KVX_KEY_ALT, grey / KVX_KEY_SLASH, and the cursor and editing block
+ * the keypad's. The prefix keeps the names apart from those of <linux/input.h>. */
+#define KVX_KEY_ESC 0x01
+#define KVX_KEY_1 0x02
+#define KVX_KEY_2 0x03
+#define KVX_KEY_3 0x04
+#define KVX_KEY_4 0x05
+#define KVX_KEY_5 0x06
+#define KVX_KEY_6 0x07
+#define KVX_KEY_7 0x08
+#define KVX_KEY_8 0x09
+#define KVX_KEY_9 0x0A
+#define KVX_KEY_0 0x0B
+#define KVX_KEY_MINUS 0x0C
+#define KVX_KEY_EQUALS 0x0D
+#define KVX_KEY_BACKSPACE 0x0E
+#define KVX_KEY_TAB 0x0F
+#define KVX_KEY_Q 0x10
+#define KVX_KEY_W 0x11
+#define KVX_KEY_E 0x12
+#define KVX_KEY_R 0x13
+#define KVX_KEY_T 0x14
+#define KVX_KEY_Y 0x15
+#define KVX_KEY_U 0x16
+#define KVX_KEY_I 0x17
+#define KVX_KEY_O 0x18
+#define KVX_KEY_P 0x19
+#define KVX_KEY_LBRACKET 0x1A
+#define KVX_KEY_RBRACKET 0x1B
+#define KVX_KEY_ENTER 0x1C
+#define KVX_KEY_CTRL 0x1D
+#define KVX_KEY_A 0x1E
+#define KVX_KEY_S 0x1F
+#define KVX_KEY_D 0x20
+#define KVX_KEY_F 0x21
+#define KVX_KEY_G 0x22
+#define KVX_KEY_H 0x23
+#define KVX_KEY_J 0x24
+#define KVX_KEY_K 0x25
+#define KVX_KEY_L 0x26
+#define KVX_KEY_SEMICOLON 0x27
+#define KVX_KEY_APOSTROPHE 0x28
+#define KVX_KEY_GRAVE 0x29
+#define KVX_KEY_LSHIFT 0x2A
+#define KVX_KEY_BACKSLASH 0x2B
+#define KVX_KEY_Z 0x2C
+#define KVX_KEY_X 0x2D
+#define KVX_KEY_C 0x2E
+#define KVX_KEY_V 0x2F
+#define KVX_KEY_B 0x30
+#define KVX_KEY_N 0x31
+#define KVX_KEY_M 0x32
+#define KVX_KEY_COMMA 0x33
+#define KVX_KEY_PERIOD 0x34
+#define KVX_KEY_SLASH 0x35
+#define KVX_KEY_RSHIFT 0x36
+#define KVX_KEY_KP_MULTIPLY 0x37
+#define KVX_KEY_ALT 0x38
+#define KVX_KEY_SPACE 0x39
+#define KVX_KEY_CAPSLOCK 0x3A
+#define KVX_KEY_F1 0x3B
+#define KVX_KEY_F2 0x3C
+#define KVX_KEY_F3 0x3D
+#define KVX_KEY_F4 0x3E
+#define KVX_KEY_F5 0x3F
+#define KVX_KEY_F6 0x40
+#define KVX_KEY_F7 0x41
+#define KVX_KEY_F8 0x42
+#define KVX_KEY_F9 0x43
+#define KVX_KEY_F10 0x44
+#define KVX_KEY_NUMLOCK 0x45
+#define KVX_KEY_SCROLLLOCK 0x46
+#define KVX_KEY_KP_7 0x47
+#define KVX_KEY_KP_8 0x48
+#define KVX_KEY_KP_9 0x49
+#define KVX_KEY_KP_MINUS 0x4A
+#define KVX_KEY_KP_4 0x4B
+#define KVX_KEY_KP_5 0x4C
+#define KVX_KEY_KP_6 0x4D
+#define KVX_KEY_KP_PLUS 0x4E
+#define KVX_KEY_KP_1 0x4F
+#define KVX_KEY_KP_2 0x50
+#define KVX_KEY_KP_3 0x51
+#define KVX_KEY_KP_0 0x52
+#define KVX_KEY_KP_PERIOD 0x53
+#define KVX_KEY_102ND 0x56 /* the extra key beside left Shift on 102-key boards */
+#define KVX_KEY_F11 0x57
+#define KVX_KEY_F12 0x58
+/* Grey keys: the keypad entries they share. */
+#define KVX_KEY_HOME 0x47
+#define KVX_KEY_UP 0x48
+#define KVX_KEY_PAGEUP 0x49
+#define KVX_KEY_LEFT 0x4B
+#define KVX_KEY_RIGHT 0x4D
+#define KVX_KEY_END 0x4F
+#define KVX_KEY_DOWN 0x50
+#define KVX_KEY_PAGEDOWN 0x51
+#define KVX_KEY_INSERT 0x52
+#define KVX_KEY_DELETE 0x53
+#define KVX_KEY_KP_ENTER 0x1C
+#define KVX_KEY_KP_DIVIDE 0x35
+#define KVX_KEY_RCTRL 0x1D
+#define KVX_KEY_RALT 0x38
+#define KVX_KEY_LWIN 0x5B
+#define KVX_KEY_RWIN 0x5C
+#define KVX_KEY_MENU 0x5D
+
+/* The earlier unprefixed names (KEY_ESC ...), for programs that define
+ * KORVEX_UNPREFIXED_KEY_NAMES before including this header; they clash with <linux/input.h>. */
+#ifdef KORVEX_UNPREFIXED_KEY_NAMES
+#define KEY_ESC KVX_KEY_ESC
+#define KEY_CTRL KVX_KEY_CTRL
+#define KEY_LSHIFT KVX_KEY_LSHIFT
+#define KEY_RSHIFT KVX_KEY_RSHIFT
+#define KEY_ALT KVX_KEY_ALT
+#define KEY_SPACE KVX_KEY_SPACE
+#define KEY_UP KVX_KEY_UP
+#define KEY_LEFT KVX_KEY_LEFT
+#define KEY_RIGHT KVX_KEY_RIGHT
+#define KEY_DOWN KVX_KEY_DOWN
+#endif
 
 KORVEX_API void keyboard_install(void);
 KORVEX_API void keyboard_remove(void);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "korvex/korvex.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 
 namespace korvex {
 

@@ -4,7 +4,7 @@
 
 #include "korvex/korvex.h"
 #include "lib/core/handlers.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "platform/machine.h"
 
 using namespace korvex;

@@ -9,7 +9,7 @@
 #include "korvex/korvex.h"
 #include "lib/core/errors.h"
 #include "lib/core/layer_pair.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "platform/machine.h"
 
 using namespace korvex;
@@ -54,7 +54,7 @@ KORVEX_API void layer_copy(int16_t source, int16_t destination) {
 }
 
 KORVEX_API void layer_clear(int16_t layer) {
-    std::memset(layer_map(layer), 0, platform::SCREEN_BYTES);
+    std::memset(layer_map(layer), 0, LAYER_BYTES);
 }
 
 KORVEX_API uint8_t* base_layer_alloc(int16_t slot) {
@@ -71,7 +71,7 @@ KORVEX_API uint8_t* base_layer_alloc(int16_t slot) {
     }
     core.base_layer_segment[s] = memory;
     core.base_layer_used[s] = 1;
-    std::memset(memory, 0, platform::SCREEN_BYTES);
+    std::memset(memory, 0, LAYER_BYTES);
     return memory;
 }
 

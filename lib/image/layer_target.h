@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace korvex::image {
+#include "lib/core/layer_size.h"
 
-constexpr int LAYER_WIDTH = 320, LAYER_HEIGHT = 200;
+namespace korvex::image {
 
 // Picture columns [first, last) of one row land on the layer, column first at `at`.
 struct RowSpan {

@@ -48,14 +48,14 @@ LoadResult memory_image_load(FileReader& in, const LoadRequest& request) {
 
     ReadStatus s;
     if (segment == SCREEN_SEGMENT) {
-        request.size_out(320, 200);
-        LayerTarget target(request.pixels, request.x, request.y, 320);
+        request.size_out(LAYER_WIDTH, LAYER_HEIGHT);
+        LayerTarget target(request.pixels, request.x, request.y, LAYER_WIDTH);
         // The whole screen at the layer's origin: one transfer straight into the layer.
-        if (request.x == 0 && request.y == 0 && length >= 64000) {
-            s = in.read(request.pixels, 64000);
-            if (s == ReadStatus::ok) s = in.skip(length - 64000u);
+        if (request.x == 0 && request.y == 0 && length >= LAYER_BYTES) {
+            s = in.read(request.pixels, LAYER_BYTES);
+            if (s == ReadStatus::ok) s = in.skip(length - LAYER_BYTES);
         } else {
-            s = rows_read(in, target, 320, length);
+            s = rows_read(in, target, LAYER_WIDTH, length);
         }
     } else {
         uint8_t block[4];

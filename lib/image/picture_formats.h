@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "lib/core/layer_size.h"
 #include "lib/image/file_reader.h"
 #include "lib/image/file_writer.h"
 
@@ -39,7 +40,7 @@ struct SaveRequest {
     int16_t x1, y1, w, h;
     const uint8_t* palette;
 
-    const uint8_t* row(int r) const { return pixels + (y1 + r) * 320 + x1; }
+    const uint8_t* row(int r) const { return pixels + (y1 + r) * LAYER_WIDTH + x1; }
 };
 
 void memory_image_save(FileWriter& out, const SaveRequest& request);

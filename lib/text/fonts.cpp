@@ -9,7 +9,7 @@
 
 #include "korvex/korvex.h"
 #include "lib/core/errors.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "lib/text/font_builtin.h"
 #include "lib/text/text_layout.h"
 #include "platform/machine.h"

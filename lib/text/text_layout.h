@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 
 namespace korvex {
 

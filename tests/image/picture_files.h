@@ -1,8 +1,10 @@
-// Picture files for the image tests: a scratch folder per test, and builders that lay out BMP,
+// Picture files for the image tests: builders that lay out BMP,
 // PCX and memory-image files field by field, so a test states only what it changes.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include "support/scratch_dir.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -31,33 +33,6 @@ inline uint16_t get16(const Bytes& b, size_t at) {
 inline uint32_t get32(const Bytes& b, size_t at) {
     return get16(b, at) | static_cast<uint32_t>(get16(b, at + 2)) << 16;
 }
-
-// A folder of its own for each test, removed afterwards.
-class Scratch {
-  public:
-    Scratch() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("korvex-" + std::string(info ? info->name() : "test") + "-" +
-                std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string write(const std::string& name, const Bytes& bytes) const {
-        std::string p = path(name);
-        std::ofstream(p, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return p;
-    }
-
-  private:
-    std::filesystem::path dir_;
-};
 
 inline Bytes file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

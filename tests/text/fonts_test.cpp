@@ -2,9 +2,11 @@
 #include <cstring>
 #include <vector>
 
-#include "blend/scratch_files.h"
+#include "korvex/korvex.hpp"
+#include "lib/core/errors.h"
 #include "platform/vga.h"
 #include "support/fixture.h"
+#include "support/scratch_dir.h"
 #include "text/text_font.h"
 
 namespace korvex::test {
@@ -85,15 +87,15 @@ TEST_F(Fonts, LoadFailures) {
     ScratchDir dir;
     font_builtin();
     std::vector<uint8_t> builtin = record();
-    EXPECT_EQ(font_load(dir.file("missing.fnt").c_str()), 1);
-    EXPECT_EQ(error_text(), "Unable to open file");
+    EXPECT_EQ(font_load(dir.path("missing.fnt").c_str()), 1);
+    EXPECT_EQ(korvex::lib_error_text(), "Unable to open file");
     EXPECT_EQ(record(), builtin);
 
     std::vector<uint8_t> bytes = font_file(FONT_RECORD_SIZE);
     std::string at = dir.write("font.fnt", bytes);
     headless_dos_fault(2, 1); // the glyph read fails
     EXPECT_EQ(font_load(at.c_str()), 2);
-    EXPECT_EQ(error_text(), "General file reading error");
+    EXPECT_EQ(korvex::lib_error_text(), "General file reading error");
     EXPECT_EQ(record(), builtin);
     EXPECT_EQ(headless_files_open(), 0u);
     EXPECT_EQ(headless_critical_guard_armed(), 0);

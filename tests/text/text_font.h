@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "korvex/korvex.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 
 namespace korvex::test {
 

@@ -1,11 +1,12 @@
-// The headless controls: thin calls onto the device models.
-#include "korvex/headless.h"
+// The machine controls (include/korvex/machine_controls.h): thin calls onto the device models,
+// in every backend.
+#include "korvex/machine_controls.h"
 
 #include <cstring>
 #include <string>
 
 #include "lib/core/handlers.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "platform/machine.h"
 
 using namespace korvex;
