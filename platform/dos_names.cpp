@@ -121,8 +121,9 @@ std::vector<DirEntry> directory_entries(const std::string& host_dir, bool drive_
     // order, the lowest N no other entry has.
     std::set<std::string> taken;
     for (DirEntry& e : entries) {
+        // Two host names differing in case only: the second one gets an alias.
         e.short_name = short_name_of(e.long_name);
-        if (!e.short_name.empty()) taken.insert(e.short_name);
+        if (!e.short_name.empty() && !taken.insert(e.short_name).second) e.short_name.clear();
     }
     for (DirEntry& e : entries) {
         if (!e.short_name.empty()) continue;
