@@ -119,16 +119,8 @@ void fill_long_record(uint8_t* record, const DirEntry& e) {
 
 DiskConfig disk_config_from_environment() {
     DiskConfig config;
-    if (const char* lfn = std::getenv("KORVEX_LFN")) {
-        std::string v = lfn;
-        if (v == "off")
-            config.long_names = false;
-        else if (v != "on")
-            std::fprintf(stderr,
-                         "korvex: KORVEX_LFN=\"%.40s\" is not valid: expected on or off; "
-                         "using on\n",
-                         lfn);
-    }
+    // The settings table checks the value and reports a bad one; off is all that counts here.
+    if (const char* lfn = std::getenv("KORVEX_LFN")) config.long_names = std::string(lfn) != "off";
     for (int d = 0; d < 26; ++d) {
         char name[] = "KORVEX_DRIVE_?";
         name[13] = static_cast<char>('A' + d);

@@ -70,8 +70,8 @@ struct DiskConfig {
     std::string folders[26]; // a host folder per drive letter, "" for the default
 };
 
-// KORVEX_LFN=on|off and KORVEX_DRIVE_<L>=folder; a bad value keeps the default and is
-// written to stderr in one line.
+// KORVEX_LFN=on|off (checked by the settings table) and KORVEX_DRIVE_<L>=folder (a folder
+// that is not one leaves the drive as it was, with a line on stderr).
 DiskConfig disk_config_from_environment();
 
 struct DirEntry {
