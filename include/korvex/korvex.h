@@ -503,6 +503,36 @@ KORVEX_API void layer_copy_blended(int16_t source, int16_t destination, int16_t 
 
 /* ---- Disk and directory ------------------------------------------------------------------- */
 
+/* Drives are numbered from 0 for A:. Paths may use \ or / and begin with a drive letter; names
+ * are found without regard to case and by their 8.3 aliases. None of these operations touches
+ * the error code. */
+#define ATTR_READ_ONLY 0x01
+#define ATTR_HIDDEN 0x02 /* host names beginning with a dot */
+#define ATTR_SYSTEM 0x04
+#define ATTR_DIRECTORY 0x10
+#define ATTR_ARCHIVE 0x20 /* every plain file */
+
+/* The next name of a listing into 260 bytes, zero-terminated; an empty name at the end and on
+ * any failure. A pattern (wildcards * and ?, "*.*" matching names without a dot too, a
+ * directory before it) starts a listing, the empty pattern continues it. Entries come in name
+ * order, "." and ".." first in a subdirectory. With long names, the mask is both the allowed and
+ * the required attributes (0x10 lists directories, 0x20 files, 0 plain files); without them
+ * (KORVEX_LFN=off), entries are 8.3 names and only those sharing a bit with the mask come back
+ * (0 lists nothing, 0x20 files, 0x10 directories, 0x30 both). */
+KORVEX_API void dir_list(const char* pattern, uint16_t attributes, char result[260]);
+/* The current drive's letter: 65 for A. */
+KORVEX_API int16_t drive_get(void);
+/* The current directory of the current drive, without drive letter and leading backslash, into
+ * 260 bytes ("" at the root); 8.3 names without long names. */
+KORVEX_API void dir_get(char result[260]);
+/* Existing drives from A: without a gap (A: and B: are there, empty). */
+KORVEX_API int16_t drive_count(void);
+/* Selects the drive (0 = A); a drive that does not exist is ignored. */
+KORVEX_API void drive_set(int16_t drive);
+/* 0, or -1 (the current directory unchanged) when the path is not a directory. A path on
+ * another drive changes that drive's current directory, not the current drive. */
+KORVEX_API int16_t dir_change(const char* path);
+
 #ifdef __cplusplus
 }
 #endif

@@ -132,6 +132,16 @@ KORVEX_API void headless_dos_fault(int16_t operation, uint32_t countdown);
 KORVEX_API uint32_t headless_files_open(void);
 KORVEX_API uint32_t headless_base_memory_free(void);
 
+/* ---- Drives (KORVEX_LFN, KORVEX_DRIVE_<L> give the starting values) ---- */
+/* Whether the long-name functions exist (non-zero, the default) or answer 7100h. */
+KORVEX_API void headless_long_names_set(int16_t on);
+/* Drive 0..25 (0 = A) becomes the host folder, which it never leaves; NULL or "" puts the
+ * drive back as it starts (A:, B: empty, C: the host's file system, others absent). 0 done,
+ * 1 the folder is not a directory. */
+KORVEX_API int16_t headless_drive_folder_set(uint8_t drive, const char* folder);
+/* Long-name searches the platform holds open. */
+KORVEX_API uint32_t headless_long_searches_open(void);
+
 #ifdef __cplusplus
 }
 #endif

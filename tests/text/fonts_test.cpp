@@ -54,9 +54,9 @@ TEST_F(Fonts, BuiltinInstallsThePlatformSetAndClearsTheStyle) {
 
 TEST_F(Fonts, SetCopiesTheWholeRecord) {
     std::vector<uint8_t> bytes = font_file(FONT_RECORD_SIZE + 10);
-    font_set(bytes.data());
+    ::font_set(bytes.data());
     EXPECT_EQ(record(), std::vector<uint8_t>(bytes.begin(), bytes.begin() + FONT_RECORD_SIZE));
-    font_set(nullptr);
+    ::font_set(nullptr);
     EXPECT_EQ(record(), std::vector<uint8_t>(bytes.begin(), bytes.begin() + FONT_RECORD_SIZE));
 }
 
@@ -129,7 +129,7 @@ TEST_F(Fonts, TextLengthFollowsWidthsStyleAndSpacing) {
         text_spacing_set(c.spacing);
         EXPECT_EQ(text_length(c.text), c.length);
     }
-    EXPECT_EQ(text_length(nullptr), 0);
+    EXPECT_EQ(::text_length(nullptr), 0);
     font.height(6).install();
     text_style_set(STYLE_ITALIC);
     text_spacing_set(0);

@@ -33,7 +33,7 @@ struct TestFont {
         bytes[2304] = h;
         return *this;
     }
-    void install() const { font_set(bytes); }
+    void install() const { ::font_set(bytes); }
 };
 
 // Pixels of a layer region as text, one string per row: '.' for colour 0, digits for 1 to 9,
