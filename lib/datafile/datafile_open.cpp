@@ -20,7 +20,7 @@ void password_keep(const char* password) {
     DatafileState& d = state.datafile;
     std::memset(d.password, 0, sizeof d.password);
     size_t n = password ? strnlen(password, DATAFILE_PASSWORD_MAX) : 0;
-    std::memcpy(d.password, password, n);
+    if (n > 0) std::memcpy(d.password, password, n);
     d.password_length = static_cast<uint8_t>(n);
     for (size_t i = 0; i < sizeof d.password_stream; ++i)
         d.password_stream[i] = n ? static_cast<uint8_t>(d.password[i % n]) : 0;

@@ -7,6 +7,9 @@ namespace korvex {
 
 constexpr int DATAFILE_PASSWORD_MAX = 8;
 constexpr int DATAFILE_BLOCK = 256;
+// The system is asked for this much at a time; read_block is refilled from it.
+constexpr uint32_t DATAFILE_FILE_BUFFER = 16384;
+static_assert(DATAFILE_FILE_BUFFER % DATAFILE_BLOCK == 0, "blocks are taken whole from it");
 
 struct DatafileState {
     uint8_t datafile_open_flag = 0;
@@ -31,6 +34,11 @@ struct DatafileState {
     uint8_t password_length = 0;
     uint8_t password_stream[DATAFILE_PASSWORD_MAX + DATAFILE_BLOCK] = {};
     uint8_t plain_block[DATAFILE_BLOCK] = {};
+    // File bytes read ahead of read_block, from the packet's start: one system call per 16 KB
+    // instead of per 256 bytes. Emptied whenever a packet is entered.
+    uint8_t file_buffer[DATAFILE_FILE_BUFFER] = {};
+    uint32_t file_buffered = 0;
+    uint32_t file_taken = 0;
 };
 
 } // namespace korvex

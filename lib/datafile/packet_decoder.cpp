@@ -1,6 +1,7 @@
 // Decoding a packet's byte stream.
 //
-// Raw bytes come from the file through the 256-byte read_block; each has the password
+// Raw bytes come from the file through the 256-byte read_block (itself filled from a 16 KB
+// read-ahead, so that the system is called once per 16 KB); each has the password
 // character at password_position subtracted (the position moving on one character per raw
 // byte, back to the first after the last); a decoded FFh is followed by a count (0 meaning
 // 256) and a value. A block is descrambled as a whole when it is read, against the password
@@ -23,20 +24,38 @@ int16_t password_after(int32_t position) {
     return static_cast<int16_t>(next >= state.datafile.password_length ? 0 : next);
 }
 
-// A refill that delivers fewer than 256 bytes is the end of the file: the packet runs short
-// at the first byte past what it delivered, never into bytes of an earlier block.
+// The next 256 file bytes into read_block, descrambled into plain_block. A refill that
+// delivers fewer is the end of the file: the packet runs short at the first byte past what it
+// delivered, never into bytes of an earlier block.
 bool refill() {
     DatafileState& d = state.datafile;
-    uint32_t got = 0;
-    if (!platform::machine().dos.file_read(d.datafile_handle, d.read_block, DATAFILE_BLOCK, &got) ||
-        got == 0)
-        return false;
-    d.read_valid = static_cast<uint16_t>(got);
+    if (d.file_taken == d.file_buffered) {
+        uint32_t got = 0;
+        if (!platform::machine().dos.file_read(d.datafile_handle, d.file_buffer,
+                                               DATAFILE_FILE_BUFFER, &got) ||
+            got == 0)
+            return false;
+        d.file_buffered = got;
+        d.file_taken = 0;
+    }
+    uint32_t n = std::min<uint32_t>(DATAFILE_BLOCK, d.file_buffered - d.file_taken);
+    // A whole block is moved and descrambled 16 bytes at a time (bytes past n, left from an
+    // earlier read, are never delivered); the key stream is the password repeated from the
+    // character that the block's first byte uses.
+    using Lanes = uint8_t __attribute__((vector_size(16)));
+    const uint8_t* from = d.file_buffer + d.file_taken;
+    const uint8_t* key = d.password_stream + password_after(d.password_position);
+    for (uint32_t i = 0; i < DATAFILE_BLOCK; i += sizeof(Lanes)) {
+        Lanes raw, k;
+        std::memcpy(&raw, from + i, sizeof raw);
+        std::memcpy(&k, key + i, sizeof k);
+        std::memcpy(d.read_block + i, &raw, sizeof raw);
+        raw -= k;
+        std::memcpy(d.plain_block + i, &raw, sizeof raw);
+    }
+    d.file_taken += n;
+    d.read_valid = static_cast<uint16_t>(n);
     d.read_position = 0;
-    const uint8_t* __restrict raw = d.read_block;
-    const uint8_t* __restrict key = d.password_stream + password_after(d.password_position);
-    uint8_t* __restrict plain = d.plain_block;
-    for (uint32_t i = 0; i < DATAFILE_BLOCK; ++i) plain[i] = static_cast<uint8_t>(raw[i] - key[i]);
     return true;
 }
 
@@ -88,6 +107,7 @@ void decoder_reset() {
     d.read_position = DATAFILE_BLOCK - 1;
     d.read_valid = DATAFILE_BLOCK;
     d.read_short = 0;
+    d.file_buffered = d.file_taken = 0;
 }
 
 uint8_t value_next() {
