@@ -501,6 +501,46 @@ KORVEX_API void layer_copy_blended(int16_t source, int16_t destination, int16_t 
 
 /* ---- Datafiles ---------------------------------------------------------------------------- */
 
+/* A datafile ("KVXPaCk", made by `korvex pack`) holds numbered packets, each run-length coded
+ * and scrambled with a password. One datafile is open at a time. The password is at most 8
+ * characters (longer ones count by their first 8); the library keeps it only while the file
+ * is open. Open: 0 opened; 1 cannot open (error 4); 2 reading failed (error 5); 3 not a
+ * datafile (error 11); 4 a datafile is already open (error 28). */
+KORVEX_API int16_t datafile_open(const char* file_name, const char* password);
+KORVEX_API void datafile_close(void);
+
+/* Every unpack operation first gives, in this order: 0 unpacked; 1 no datafile open (error 25);
+ * 2 an id the datafile does not hold (error 26; ids go from 0 to 127 at most); 3 a packet of
+ * another kind, a wrong password, or a packet that is damaged or ends early (error 27; what was
+ * written before the damage stays). Then each its own results as listed. */
+KORVEX_API int16_t font_unpack(int16_t packet, uint8_t font[FONT_RECORD_SIZE]);
+/* The image with its top-left pixel at (x, y), clipped to the layer. */
+KORVEX_API int16_t image_unpack(int16_t packet, int16_t layer, int16_t x, int16_t y);
+/* The image as a sprite block of 4 + width * height bytes; 4 when that exceeds capacity
+ * (error 7), with nothing written. */
+KORVEX_API int16_t sprite_unpack(int16_t packet, void* block, uint32_t capacity);
+/* Into sound slot 1 .. the slots lib_init reserved (4, error 19, for any other): the slot's
+ * length is set, the slot filled with silence (128) and the samples written from its start. */
+KORVEX_API int16_t sound_unpack(int16_t packet, int16_t slot);
+KORVEX_API int16_t palette_unpack(int16_t packet, uint8_t palette[768]);
+/* Into an active blender map of the packet's colour count: 4 the map is not active (error 8);
+ * 5 another colour count (error 22). The map keeps its own range. */
+KORVEX_API int16_t blender_unpack(int16_t packet, int16_t map);
+/* The mouse pointer's 64 bytes of masks, as mouse_shape takes them. */
+KORVEX_API int16_t cursor_unpack(int16_t packet, uint8_t cursor[64]);
+/* The packet's bytes; 4 when they exceed capacity (error 7), with nothing written. */
+KORVEX_API int16_t data_unpack(int16_t packet, void* buffer, uint32_t capacity);
+/* The bytes unpacking the packet fills: 4 + width * height for an image (its sprite block),
+ * the length of a sound or user data, 256 per colour of a blender map, 2,305, 768 or 64 for
+ * a font, palette or pointer. The common results; 3 also for a tag of no known kind. */
+KORVEX_API int16_t packet_size(int16_t packet, uint32_t* size);
+/* For tools that list a datafile: the packet's kind tag as stored (three letters such as "IMG",
+ * then FEh) and, for an image, its width and height (0 for other kinds); the common results of
+ * the unpack operations. */
+KORVEX_API int16_t packet_tag(int16_t packet, uint8_t tag[4], uint16_t* width, uint16_t* height);
+/* The ids the open datafile's header allows, 0 .. packet_count() - 1 (0 with none open). */
+KORVEX_API int16_t packet_count(void);
+
 /* ---- Disk and directory ------------------------------------------------------------------- */
 
 /* Drives are numbered from 0 for A:. Paths may use \ or / and begin with a drive letter; names

@@ -8,6 +8,7 @@
 #include "lib/core/errors.h"
 #include "lib/core/lib_steps.h"
 #include "lib/core/library_state.h"
+#include "lib/datafile/datafile_shutdown.h"
 #include "lib/input/keyboard_steps.h"
 #include "lib/input/mouse_steps.h"
 #include "lib/sound/sound_steps.h"
@@ -39,7 +40,7 @@ constexpr EndRow END_STEPS[] = {
     {"core", base_layers_release, false},
     {"blend", blender_release_all, false},
     // {"fli", ...}: the animation file closed, its buffer released.
-    // {"datafile", ...}: the datafile closed.
+    {"datafile", datafile_shutdown, false},
     {"core", graphics_mode_end, false},
 };
 
