@@ -47,8 +47,7 @@ void round_trip(int16_t width, int16_t height, const uint8_t* palette) {
     const uint8_t* pixels = layer_map(LAYER);
     for (int16_t format : {IMAGE_MEMORY, IMAGE_BMP, IMAGE_PCX}) {
         check(image_save(LAYER, 0, 0, static_cast<int16_t>(width - 1),
-                         static_cast<int16_t>(height - 1), output_path, palette,
-                         format) == 0,
+                         static_cast<int16_t>(height - 1), output_path, palette, format) == 0,
               "save");
         layer_clear(COPY);
         uint8_t back[768];
@@ -77,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         layer_clear(LAYER);
         uint8_t palette[768] = {};
         int16_t width = 0, height = 0;
-        int16_t result =
-            image_load(LAYER, at[0], at[1], input_path, palette, &width, &height);
+        int16_t result = image_load(LAYER, at[0], at[1], input_path, palette, &width, &height);
         fuzz::check_closed();
         if (result == 0 && at[0] == 0 && at[1] == 0) round_trip(width, height, palette);
         load_into_expanded_memory(at[0], at[1]);
