@@ -2,9 +2,9 @@
 // data length), the data, and optionally the palette as stored (0 to 63).
 //
 // Segment A000h marks the full-screen form, a dump of 64,000 screen bytes taken as a 320-pixel
-// wide picture; any other segment marks a sprite block (width x 8, height, pixels). The file
-// has a palette unless its size, counted in 16 bits as the format always has, is exactly the
-// header and data.
+// wide picture (a data length of 0 is refused); any other segment marks a sprite block (width x 8,
+// height, pixels). The file has a palette unless its size, counted in 16 bits as the format always
+// has, is exactly the header and data.
 #include "lib/image/layer_target.h"
 #include "lib/image/picture_formats.h"
 
@@ -48,6 +48,8 @@ LoadResult memory_image_load(FileReader& in, const LoadRequest& request) {
 
     ReadStatus s;
     if (segment == SCREEN_SEGMENT) {
+        // A dump of no bytes is no picture.
+        if (length == 0) return LoadResult::bad_format;
         request.size_out(320, 200);
         LayerTarget target(request.pixels, request.x, request.y, 320);
         // The whole screen at the layer's origin: one transfer straight into the layer.
