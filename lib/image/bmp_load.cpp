@@ -93,9 +93,10 @@ LoadResult bmp_load(FileReader& in, const LoadRequest& request) {
             request.palette[3 * i + 2] = e[0] >> 2;
         }
     }
+    request.palette_out(got / l.entry_bytes);
     if (s != ReadStatus::ok) return from(s);
 
-    LayerTarget target(request.pixels, request.x, request.y, l.width);
+    LayerTarget target(request, l.width, static_cast<int32_t>(l.rows));
     uint64_t stride = (static_cast<uint64_t>(l.width) + 3) & ~uint64_t{3};
     for (int64_t k = 0; k < l.rows; ++k) {
         RowSpan span = target.row(static_cast<int32_t>(l.top_down ? k : l.rows - 1 - k));
@@ -104,6 +105,7 @@ LoadResult bmp_load(FileReader& in, const LoadRequest& request) {
         if (s == ReadStatus::ok) s = in.read(span.at, static_cast<uint32_t>(span.count()));
         if (s != ReadStatus::ok) return from(s);
     }
+    target.finish();
     // Rows that fell outside the layer were passed over: the file must still hold them. The
     // last row's fill bytes may be missing, as some writers leave them out.
     return from(in.seek(pixels + static_cast<uint64_t>(l.rows - 1) * stride + l.width));

@@ -21,7 +21,7 @@ namespace {
 // The decoding loop keeps a copy in locals (see decode), since stores through the layer
 // pointer could otherwise alias every field and force reloads after each pixel.
 struct LineWriter {
-    const LayerTarget* target;
+    LayerTarget* target;
     int32_t length, lines;
     int32_t line = 0, column = 0;
     RowSpan span;
@@ -102,10 +102,11 @@ LoadResult pcx_load(FileReader& in, const LoadRequest& request) {
     uint16_t bytes_per_line = le16(h + 66);
     int32_t line_length = bytes_per_line >= width ? bytes_per_line : width + (width & 1);
 
-    LayerTarget target(request.pixels, request.x, request.y, width);
+    LayerTarget target(request, width, height);
     LineWriter lines{&target, line_length, height, 0, 0, target.row(0)};
     ReadStatus s = decode(in, lines);
     if (s != ReadStatus::ok) return from(s);
+    target.finish();
 
     uint8_t marker;
     s = in.byte(marker);
@@ -115,6 +116,7 @@ LoadResult pcx_load(FileReader& in, const LoadRequest& request) {
     s = in.read(colours, 768, &got);
     if (request.palette)
         for (uint32_t i = 0; i < got; ++i) request.palette[i] = colours[i] >> 2;
+    request.palette_out(got / 3);
     return from(s);
 }
 
