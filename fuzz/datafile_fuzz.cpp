@@ -10,9 +10,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "korvex/headless.h"
+#include "korvex/machine_controls.h"
 #include "korvex/korvex.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "platform/machine.h"
 
 namespace {

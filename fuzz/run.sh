@@ -1,40 +1,75 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each for SECONDS (default 60).
-#   fuzz/run.sh [SECONDS] [BUILD_DIR] [TARGET...]      (default: every target below)
-# Each target's corpus grows in BUILD_DIR/corpus/TARGET, seeded from its files in the tree. A
-# crash leaves its input in BUILD_DIR/artifacts, the report in BUILD_DIR/TARGET.log, and the
-# script fails. fuzz/seeds/datafile holds three small datafiles made with `korvex pack` (no
-# password, the password KORVEX, the password ABCDEFGH). Needs clang with its libFuzzer runtime (Debian clang, libclang-rt-dev).
+# Builds the fuzz targets with clang and runs each for SECONDS (default 60), at most JOBS
+# (default 3) at once:
+#   fuzz/run.sh [SECONDS] [BUILD_DIR] [TARGET...]
+# The targets are the lines of fuzz/targets.txt (all of them unless some are named). Each
+# grows its corpus in BUILD_DIR/corpus/TARGET, seeded from its folders; a crash leaves its
+# input in BUILD_DIR/artifacts/TARGET and the report in BUILD_DIR/TARGET.log, and the script
+# fails. Needs clang with its libFuzzer runtime (Debian clang, libclang-rt-dev).
 set -euo pipefail
 seconds=${1:-60}
 here=$(cd "$(dirname "$0")" && pwd)
-build=${2:-$here/../build-fuzz}
+root=$(cd "$here/.." && pwd)
+build=${2:-$root/build-fuzz}
 shift $(($# < 2 ? $# : 2))
-targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(image_load_fuzz datafile_fuzz)
-seeds_of() {
-  case $1 in
-  image_load_fuzz) echo "$here/../tests/data" ;;
-  datafile_fuzz) echo "$here/seeds/datafile" ;;
-  esac
-}
-mkdir -p "$build/artifacts"
-# Every input is written to a scratch file and loaded: keep those in memory when possible.
+jobs=${JOBS:-3}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+# Inputs are written to scratch files and loaded: keep those in memory when possible.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ]; then export TMPDIR=/dev/shm; fi
+
+declare -A seeds
+names=()
+while read -r name rest; do
+  case "$name" in '' | '#'*) continue ;; esac
+  names+=("$name")
+  seeds[$name]=$rest
+done <"$here/targets.txt"
+if [ $# -gt 0 ]; then
+  for name in "$@"; do
+    [ -n "${seeds[$name]+x}" ] || { echo "fuzz/run.sh: no target $name in fuzz/targets.txt" >&2; exit 2; }
+  done
+  names=("$@")
+fi
+
 log=$build/build.log
 if ! { CXX=${CXX:-clang++} cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-  ninja -C "$build" "${targets[@]}"; } >"$log" 2>&1; then
+  ninja -C "$build" "${names[@]/%/_fuzz}"; } >"$log" 2>&1; then
   cat "$log"
   exit 1
 fi
-cd "$build"
-for target in "${targets[@]}"; do
-  mkdir -p "$build/corpus/$target"
-  status=0
-  "./$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 \
-    "$build/corpus/$target" "$(seeds_of "$target")" >"$build/$target.log" 2>&1 || status=$?
-  # The closing statistics, or the whole report of what went wrong.
-  echo "== $target"
-  if [ "$status" -eq 0 ]; then tail -n 8 "$build/$target.log"; else cat "$build/$target.log"; exit "$status"; fi
+
+run_one() {
+  local name=$1 dirs=()
+  mkdir -p "$build/corpus/$name" "$build/artifacts/$name"
+  for d in ${seeds[$name]}; do [ "$d" = - ] || dirs+=("$root/$d"); done
+  (cd "$build" && "./${name}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$build/artifacts/$name/" -print_final_stats=1 \
+    "$build/corpus/$name" "${dirs[@]}" >"$build/$name.log" 2>&1)
+}
+
+declare -A pids
+status=0
+finish() { # waits for the run of $1 and reports it
+  local name=$1 rc=0
+  wait "${pids[$name]}" || rc=$?
+  if [ "$rc" -eq 0 ]; then
+    echo "== $name: clean ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$build/$name.log" | grep -o '[0-9]*$') runs)"
+  else
+    echo "== $name: FAILED (status $rc)"
+    cat "$build/$name.log"
+    status=1
+  fi
+}
+running=()
+for name in "${names[@]}"; do
+  if [ ${#running[@]} -ge "$jobs" ]; then
+    finish "${running[0]}"
+    running=("${running[@]:1}")
+  fi
+  run_one "$name" &
+  pids[$name]=$!
+  running+=("$name")
 done
+for name in "${running[@]}"; do finish "$name"; done
+exit "$status"

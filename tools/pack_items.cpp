@@ -47,7 +47,8 @@ uint16_t le16(const Bytes& b, size_t at) {
 }
 
 Picture picture_read(const std::string& path) {
-    Loaded l = load(path);
+    Input input(path);
+    Loaded l = load(input);
     if (l.result != 0) fail(path + ": " + library_message());
     if (l.width > 320 || l.height > 200)
         fail(path + ": the picture is " + std::to_string(l.width) + " x " +

@@ -5,6 +5,13 @@
  * success and a small positive number per failure, and store the matching error code (see
  * lib_error_text). Memory references are pointers; texts are zero-terminated.
  *
+ * Null pointers, one rule for every operation: a null file name is a file that cannot be
+ * opened or created (the operation's own result and error code for that); a null buffer,
+ * block, text or output makes the operation do nothing with it (a query then answers 0). What
+ * a non-null pointer points at is trusted: a palette is 768 bytes, a font FONT_RECORD_SIZE, a
+ * sprite block's header is taken as it stands and the caller supplies the sprite_size bytes it
+ * describes.
+ *
  * Layer numbers: 0 is the screen; 1..n the expanded-memory layers reserved by lib_init;
  * -32768 + s (0x8000 | s) the base-memory layer in slot s = 0..9.
  */
@@ -59,7 +66,8 @@ KORVEX_API int16_t file_byte_read(uint16_t file);
 KORVEX_API int16_t file_byte_write(uint16_t file);
 KORVEX_API uint8_t file_byte_get(void);
 KORVEX_API void file_byte_set(uint8_t value);
-/* Sorts count records of record_size bytes by the signed 16-bit key at key_offset. */
+/* Sorts count records of record_size bytes by the signed 16-bit key at key_offset; a key that
+ * does not lie wholly inside the record (a negative size or offset included) sorts nothing. */
 KORVEX_API void record_sort(void* records, int16_t count, int16_t record_size, int16_t key_offset);
 
 /* ---- Layers --------------------------------------------------------------------------- */
@@ -428,7 +436,8 @@ KORVEX_API void font_set(const uint8_t* font);
  * 2 reading failed (error 5; the font may be partly replaced). */
 KORVEX_API int16_t font_load(const char* name);
 /* Pixels from the start of the text to where a following text would begin (the spacing after
- * the last character counted), under the current font and style. */
+ * the last character counted), under the current font and style; a width beyond the 16-bit
+ * range answers -32768 or 32767. */
 KORVEX_API int16_t text_length(const char* text);
 
 /* ---- Pictures and animation --------------------------------------------------------------- */
@@ -443,18 +452,27 @@ KORVEX_API int16_t text_length(const char* text);
 
 /* Reads a picture with its top-left pixel at (x, y) of the layer, its palette into 768 bytes and
  * its size into width and height (any of the three may be NULL). Pixels that fall outside the
- * layer's 320x200 are dropped. BMP: any info-header size, the pixel-data offset of the header,
- * colour tables of fewer than 256 entries (the other palette entries keep their values), rows
- * bottom-up or top-down. PCX: lines of the header's bytes per line when that is at least the
- * width, else the width rounded up to even.
+ * layer's 320x200 are dropped. BMP: any info-header size, the OS/2 form (12-byte info header,
+ * 3-byte colour entries) too, the pixel-data offset of the header, colour tables of fewer than
+ * 256 entries (the other palette entries keep their values), rows bottom-up or top-down. PCX:
+ * lines of the header's bytes per line when that is at least the width, else the width rounded
+ * up to even.
  *   0  read
  *   1  error 4, the file cannot be opened
  *   2  error 5, a read or seek failed or the file ends before its data; what was read stays
  *   3  error 11, not one of the formats, or a header this reader refuses (BMP other than 8 bits,
  *      1 plane and no compression; PCX other than version 5, run-length coded, 8 bits in 1
- *      plane; sizes below 1 or above 32767; a header cut short); nothing is written */
+ *      plane; sizes below 1 or above 32767, a PCX window's maximum below its minimum; a
+ *      full-screen memory image of no data; a header cut short); nothing is written */
 KORVEX_API int16_t image_load(int16_t layer, int16_t x, int16_t y, const char* file_name,
                               uint8_t* palette, int16_t* width, int16_t* height);
+/* For tools: the whole picture, however large, read in one pass as image_load reads it but not
+ * drawn: used[i] is 1 for each index its pixels use, palette_entries the entries the file
+ * stores; the palette, width and height as image_load gives them. Results and error codes are
+ * image_load's. A null pointer is not filled. */
+KORVEX_API int16_t image_survey(const char* file_name, uint8_t used[256],
+                                uint32_t* palette_entries, uint8_t palette[768], int16_t* width,
+                                int16_t* height);
 /* Writes the rectangle (x1, y1)-(x2, y2) of the layer, inclusive and clipped to the layer, with
  * the palette: format IMAGE_MEMORY (the full-screen form for the whole layer, a sprite block for
  * any other rectangle), IMAGE_BMP, or any other value PCX.

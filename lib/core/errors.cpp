@@ -54,6 +54,7 @@ using namespace korvex;
 extern "C" {
 
 KORVEX_API void lib_error_text(char buffer[32]) {
+    if (!buffer) return;
     std::memcpy(buffer, error_message(state.core.error_code), MESSAGE_LENGTH);
 }
 

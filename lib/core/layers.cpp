@@ -111,10 +111,12 @@ uint16_t ems_area_move(uint8_t* base, uint32_t user_offset, uint16_t length, boo
 extern "C" {
 
 KORVEX_API uint16_t ems_area_get(void* destination, uint32_t user_offset, uint16_t length) {
+    if (!destination) return 0;
     return ems_area_move(static_cast<uint8_t*>(destination), user_offset, length, true);
 }
 
 KORVEX_API uint16_t ems_area_put(const void* source, uint32_t user_offset, uint16_t length) {
+    if (!source) return 0;
     return ems_area_move(const_cast<uint8_t*>(static_cast<const uint8_t*>(source)), user_offset,
                          length, false);
 }

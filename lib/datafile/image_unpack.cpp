@@ -26,7 +26,8 @@ KORVEX_API int16_t image_unpack(int16_t packet, int16_t layer, int16_t x, int16_
     if (int16_t r = scope.enter(packet, "IMG")) return r;
     uint16_t width, height;
     if (!size_read(width, height)) return datafile::packet_corrupt();
-    image::LayerTarget target(layer_map(layer), x, y, width);
+    image::LoadRequest request{layer_map(layer), x, y, nullptr, nullptr, nullptr};
+    image::LayerTarget target(request, width, height);
     for (int32_t r = 0; r < height; ++r) {
         image::RowSpan span = target.row(r);
         bool ok = span.empty() ? datafile::values_read(nullptr, width)

@@ -201,6 +201,17 @@ TEST_F(Korvex, RecordSort) {
     record_sort(one, 1, sizeof(Rec), 1);
     record_sort(one, 0, sizeof(Rec), 1);
     EXPECT_EQ(one[0].tag, 'z');
+
+    // A key that does not lie inside the record sorts nothing (and reads nothing outside).
+    struct Wild {
+        int16_t size, key;
+    } wild[] = {{-4, 1}, {4, 3}, {4, 200}, {4, -1}, {1, 0}, {0, 0}, {-32768, -32768}};
+    for (const Wild& w : wild) {
+        SCOPED_TRACE(testing::Message() << "size " << w.size << ", key at " << w.key);
+        Rec recs[3] = {{'a', 3, 9}, {'b', 1, 8}, {'c', 2, 7}};
+        record_sort(recs, 3, w.size, w.key);
+        EXPECT_EQ(std::string({char(recs[0].tag), char(recs[1].tag), char(recs[2].tag)}), "abc");
+    }
 }
 
 } // namespace korvex::test

@@ -100,6 +100,29 @@ inline Bytes bmp_file(const Picture& p, const BmpLayout& l = {}) {
     return b;
 }
 
+// The OS/2 form: a 12-byte info header with 16-bit sizes, then `entries` 3-byte colour entries
+// (blue, green, red) and the rows, bottom first.
+inline Bytes os2_bmp_file(const Picture& p, uint32_t entries = 256, uint16_t bits = 8) {
+    uint32_t stride = (p.width + 3u) & ~3u, pixels = 26 + 3 * entries;
+    Bytes b(pixels, 0);
+    b[0] = 'B', b[1] = 'M';
+    put32(b, 10, pixels);
+    put32(b, 14, 12);
+    put16(b, 18, static_cast<uint16_t>(p.width));
+    put16(b, 20, static_cast<uint16_t>(p.height));
+    put16(b, 22, 1);
+    put16(b, 24, bits);
+    for (uint32_t i = 0; i < entries; ++i)
+        for (int c = 0; c < 3; ++c)
+            b[26 + 3 * i + c] = static_cast<uint8_t>(p.palette[3 * i + 2 - c] << 2);
+    for (int k = 0; k < p.height; ++k) {
+        for (int x = 0; x < p.width; ++x) b.push_back(p.at(x, p.height - 1 - k));
+        b.resize(b.size() + stride - p.width, 0);
+    }
+    put32(b, 2, static_cast<uint32_t>(b.size()));
+    return b;
+}
+
 // A PCX header; the coded lines and the palette are appended by the caller or by pcx_file.
 inline Bytes pcx_header(int width, int height, uint16_t bytes_per_line, uint8_t planes = 1,
                         uint8_t version = 5, uint8_t encoding = 1, uint8_t bits = 8) {

@@ -130,6 +130,17 @@ TEST_F(Fonts, TextLengthFollowsWidthsStyleAndSpacing) {
         EXPECT_EQ(text_length(c.text), c.length);
     }
     EXPECT_EQ(::text_length(nullptr), 0);
+    // Widths far past 16 bits (and past an int: 70,000 x 32,767) are counted in 64 bits and
+    // answer the nearest 16-bit value.
+    std::string long_text(70'000, 'A');
+    text_style_set(0);
+    for (auto [text, spacing, length] : {std::tuple{"AB", 32767, 32767},
+                                         {"AB", -32768, -32768},
+                                         {long_text.c_str(), 32767, 32767},
+                                         {long_text.c_str(), -32768, -32768}}) {
+        text_spacing_set(static_cast<int16_t>(spacing));
+        EXPECT_EQ(::text_length(text), length) << spacing;
+    }
     font.height(6).install();
     text_style_set(STYLE_ITALIC);
     text_spacing_set(0);
