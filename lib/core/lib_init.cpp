@@ -12,6 +12,7 @@
 #include "lib/core/errors.h"
 #include "lib/core/state.h"
 #include "lib/input/mouse_service.h"
+#include "lib/input/timer_service.h"
 #include "lib/text/font_builtin.h"
 #include "platform/machine.h"
 
@@ -90,7 +91,7 @@ KORVEX_API int16_t lib_init(int16_t layers, int16_t sound_slots, uint16_t user_k
         auto whole = static_cast<uint16_t>(pages / 4);
         core.ems_layer_count = layers > 0 ? std::min(static_cast<uint16_t>(layers), whole) : 0;
     }
-    // The game port poll joins here with its subsystem.
+    joystick_poll();
     mouse_startup();
     core.initialized = 1;
     return 0;
@@ -101,6 +102,7 @@ KORVEX_API void lib_close(void) {
     if (core.initialized != 1) return;
     platform::Machine& pc = platform::machine();
 
+    timer_shutdown();
     if (state.keyboard.keyboard_installed) {
         pc.interrupts.vector_set(platform::vec::keyboard,
                                  platform::far_address(state.keyboard.saved_keyboard_vector[0],
