@@ -106,6 +106,7 @@ void machine_reset(const MachineConfig& config) {
     ++generation;
     the_machine.reset();
     service_due.store(false);
+    service_next_due.store(UINT64_MAX);
     the_machine = std::make_unique<Machine>(config);
 }
 
