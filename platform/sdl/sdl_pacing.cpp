@@ -20,8 +20,10 @@ void cpu_relax() {
 
 } // namespace
 
-Pacer::Pacer(Now now, Sleep sleep, uint64_t margin_min)
-    : now_(std::move(now)), sleep_(std::move(sleep)), margin_min_(margin_min) {
+Pacer::Pacer(Now now, Sleep sleep, uint64_t margin_min, uint64_t margin_max)
+    : now_(std::move(now)), sleep_(std::move(sleep)), margin_min_(margin_min),
+      margin_max_(margin_max),
+      margin_(margin_max < MARGIN_START_NS ? margin_max : MARGIN_START_NS) {
     if (!sleep_)
         sleep_ = [](uint64_t ns) { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); };
 }
@@ -37,7 +39,7 @@ void Pacer::sleep_towards(uint64_t deadline_ns) {
     uint64_t decayed = margin_ - margin_ / 256;
     margin_ = wanted > decayed ? wanted : decayed;
     if (margin_ < margin_min_) margin_ = margin_min_;
-    if (margin_ > MARGIN_MAX_NS) margin_ = MARGIN_MAX_NS;
+    if (margin_ > margin_max_) margin_ = margin_max_;
 }
 
 void Pacer::wait_until(uint64_t deadline_ns) {
@@ -59,7 +61,7 @@ void Ticker::run() {
     Pacer pacer(
         hooks_.now,
         [&](uint64_t ns) { stop_cv_.wait_for(lock, std::chrono::nanoseconds(ns), stopped); },
-        SPIN_MARGIN_MIN_NS);
+        SPIN_MARGIN_MIN_NS, SPIN_MARGIN_MAX_NS);
     uint64_t beat = hooks_.now() + BEAT_NS;
     uint64_t raised_for = UINT64_MAX; // the wake already called for, until the program takes it
     uint64_t look_again = UINT64_MAX;

@@ -23,7 +23,8 @@ class Pacer {
     static constexpr uint64_t MARGIN_START_NS = 1'000'000;
     static constexpr uint64_t MARGIN_MAX_NS = 4'000'000;
 
-    explicit Pacer(Now now, Sleep sleep = nullptr, uint64_t margin_min = MARGIN_MIN_NS);
+    explicit Pacer(Now now, Sleep sleep = nullptr, uint64_t margin_min = MARGIN_MIN_NS,
+                   uint64_t margin_max = MARGIN_MAX_NS);
 
     // Returns at the first moment at or after deadline_ns.
     void wait_until(uint64_t deadline_ns);
@@ -36,15 +37,18 @@ class Pacer {
     Now now_;
     Sleep sleep_;
     uint64_t margin_min_;
-    uint64_t margin_ = MARGIN_START_NS;
+    uint64_t margin_max_;
+    uint64_t margin_;
 };
 
 // On a thread of its own until destroyed: calls `tick` a thousand times a second while
 // `beating` says so (window events to take), and at each moment `next_wake` names (the next
 // timed event, on the host's clock; UINT64_MAX for none) to within microseconds: it sleeps
 // towards the moment and spins the last stretch, so a program busy-waiting on a query sees a
-// timer tick when it is due, not at the next beat. It reads `next_wake` at least once a beat and
-// again shortly after each timed call, when a polling program has queued the next event.
+// timer tick when it is due, not at the next beat. Its spin is kept short (at most
+// SPIN_MARGIN_MAX_NS a wake; its sleeps ask for no timer slack): on a loaded host a longer one
+// only takes the processor from the program it is meant to wake. It reads `next_wake` at least once
+// a beat and again shortly after each timed call, when a polling program has queued the next event.
 class Ticker {
   public:
     struct Hooks {
@@ -55,6 +59,7 @@ class Ticker {
     };
     static constexpr uint64_t BEAT_NS = 1'000'000;
     static constexpr uint64_t SPIN_MARGIN_MIN_NS = 100'000;
+    static constexpr uint64_t SPIN_MARGIN_MAX_NS = 250'000;
     static constexpr uint64_t RECHECK_NS = 20'000;
 
     explicit Ticker(Hooks hooks);
