@@ -169,7 +169,10 @@ void Controllers::run(std::string& error, std::mutex& m, std::condition_variable
         started = true;
         cv.notify_one();
     }
-    if (!ok) return;
+    if (!ok) {
+        if (SDL_WasInit(0) == 0) SDL_Quit();
+        return;
+    }
     std::unique_lock lock(mutex_);
     while (!stop_) {
         stop_cv_.wait_for(lock, std::chrono::nanoseconds(POLL_NS), [this] { return stop_; });
@@ -181,6 +184,8 @@ void Controllers::run(std::string& error, std::mutex& m, std::condition_variable
     lock.unlock();
     for (Devices::Place& p : d.places) Devices::close(p);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    // The last part of SDL still running frees what SDL keeps until SDL_Quit (its hints).
+    if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
 } // namespace korvex::platform::sdl
