@@ -10,7 +10,7 @@
 
 #include "image_bench_files.h"
 #include "korvex/korvex.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "platform/machine.h"
 #include "tools/datafile_coder.h"
 

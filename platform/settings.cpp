@@ -24,6 +24,8 @@ constexpr Setting TABLE[] = {
      "window size as a multiple of 320×240 (4:3) or 320×200 (square)"},
     {"KORVEX_FULLSCREEN", K::choice, "0|1", "0", "1 starts the window in fullscreen"},
     {"KORVEX_LFN", K::choice, "on|off", "on", "the long-file-name functions exist"},
+    {"KORVEX_CONTROLLERS", K::choice, "on|off", "on",
+     "game controllers drive the game port's two sticks (SDL backend; mapping below)"},
 };
 constexpr size_t COUNT = sizeof TABLE / sizeof TABLE[0];
 

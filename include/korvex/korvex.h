@@ -401,6 +401,31 @@ KORVEX_API void mouse_event(int16_t x, int16_t y, int16_t buttons);
 
 /* ---- Joystick and timer ------------------------------------------------------------------- */
 
+/* The game port's two sticks, 0 = A and 1 = B (other numbers answer 0). lib_init polls once;
+ * joystick_poll reads both sticks again. An axis count is the number of port reads for which
+ * the axis's one-shot still ran, less one: about 79 all the way left or up, 439 centred and 799
+ * all the way right or down. A stick that does not answer within 65,535 reads is not marked
+ * present and its counts read 65,534. The queries answer what the latest poll found. */
+KORVEX_API void joystick_poll(void);
+/* -1 once a poll has found the stick (it stays found), 0 before. */
+KORVEX_API int16_t joystick_present(int16_t stick);
+KORVEX_API uint16_t joystick_x(int16_t stick);
+KORVEX_API uint16_t joystick_y(int16_t stick);
+/* -1 when the button was down at the latest poll. */
+KORVEX_API int16_t joystick_button1(int16_t stick);
+KORVEX_API int16_t joystick_button2(int16_t stick);
+
+/* Speeds the timer interrupt up to rate interrupts a second (below 19: the standard 18.2) and
+ * installs the library's handler on the first call; the system's clock keeps its own rate on
+ * average. The rate reached is 1,193,181 / (1,193,181 / rate): 60 gives 60.001. lib_close puts
+ * the system's handler and the standard rate back. */
+KORVEX_API void timer_set(uint16_t rate);
+/* -1 when at least one timer interrupt came since the previous call, else 0; 0 while
+ * timer_set has not been called. A service point: a loop waiting on it sees every tick. */
+KORVEX_API int16_t timer_tick(void);
+/* The handler itself, entered through vector 08h. */
+KORVEX_API void timer_interrupt(void);
+
 /* ---- Text and fonts ----------------------------------------------------------------------- */
 
 /* Style bits of text_print and text_style_set; bits 6 and 7 have no effect. */

@@ -142,6 +142,23 @@ KORVEX_API int16_t headless_drive_folder_set(uint8_t drive, const char* folder);
 /* Long-name searches the platform holds open. */
 KORVEX_API uint32_t headless_long_searches_open(void);
 
+/* ---- Joystick and timer ---- */
+/* Stick 0 (A) or 1 (B) of the game port: connected (non-zero) or not, where its axes stand in
+ * port reads (each axis bit stays 1 for the first x_reads / y_reads reads after a start, so a
+ * poll reports one less; centred is 440, the ends 80 and 800), and its buttons (bit 0 button 1,
+ * bit 1 button 2). Takes effect at once; a stick not connected never lets its axis bits fall. */
+KORVEX_API void headless_joystick_set(int16_t stick, int16_t connected, uint16_t x_reads,
+                                      uint16_t y_reads, uint8_t buttons);
+/* The interval timer channel 0's count as programmed (0 = 65,536). */
+KORVEX_API uint16_t headless_timer_count(void);
+/* Timer interrupts raised since the machine started. */
+KORVEX_API uint32_t headless_timer_interrupts(void);
+/* The BIOS tick count (0040:006C), which the system's timer handler advances, and the
+ * midnight flag (0040:0070) it sets when the count passes 24 hours and starts again. */
+KORVEX_API uint32_t headless_bios_ticks(void);
+KORVEX_API void headless_bios_ticks_set(uint32_t ticks);
+KORVEX_API uint8_t headless_bios_midnight(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -11,6 +11,7 @@
 #include "lib/datafile/datafile_shutdown.h"
 #include "lib/input/keyboard_steps.h"
 #include "lib/input/mouse_steps.h"
+#include "lib/input/timer_service.h"
 #include "lib/sound/sound_steps.h"
 #include "lib/text/font_builtin.h"
 
@@ -26,12 +27,12 @@ constexpr StartRow START_STEPS[] = {
     {"core", ems_plan},
     {"sound", sound_slots_plan},
     {"core", ems_reserve},
-    // {"joystick", ...}: one poll of the game port, which sets the presence flags.
+    {"joystick", plain<joystick_poll>},
     {"mouse", plain<mouse_startup>},
 };
 
 constexpr EndRow END_STEPS[] = {
-    // {"timer", ...}: vector 08h back, channel 0 to 18.2 Hz (when_closed).
+    {"timer", timer_shutdown, true},
     {"keyboard", keyboard_shutdown, true},
     {"mouse", mouse_shutdown, false},
     // {"sound", ...}: card reset, its line masked, its vector back; the volume table released
