@@ -8,9 +8,9 @@
 #include "demo/bullets.h"
 #include "demo/demo_state.h"
 #include "demo_scene.h"
-#include "korvex/headless.h"
 #include "korvex/korvex.h"
-#include "lib/core/state.h"
+#include "korvex/machine_controls.h"
+#include "lib/core/library_state.h"
 #include "platform/machine.h"
 
 namespace bench {

@@ -8,7 +8,7 @@
 
 #include "draw_fixtures.h"
 #include "korvex/korvex.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "lib/draw/row_ops.h"
 #include "platform/machine.h"
 

@@ -9,7 +9,7 @@
 
 #include "image_bench_files.h"
 #include "korvex/korvex.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "platform/machine.h"
 
 namespace bench {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "korvex/korvex.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "platform/machine.h"
 
 namespace {

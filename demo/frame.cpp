@@ -28,24 +28,24 @@ std::string number(int value) {
 }
 
 void move_ship() {
-    if (key_down(KEY_UP)) game.ship_y -= STEP;
-    if (key_down(KEY_DOWN)) game.ship_y += STEP;
-    if (key_down(KEY_LEFT)) game.ship_x -= STEP;
-    if (key_down(KEY_RIGHT)) game.ship_x += STEP;
+    if (key_down(KVX_KEY_UP)) game.ship_y -= STEP;
+    if (key_down(KVX_KEY_DOWN)) game.ship_y += STEP;
+    if (key_down(KVX_KEY_LEFT)) game.ship_x -= STEP;
+    if (key_down(KVX_KEY_RIGHT)) game.ship_x += STEP;
     if (game.ship_x <= 0) game.ship_x = 0;
     if (game.ship_y <= 0) game.ship_y = 0;
     if (game.ship_x >= MAX_X) game.ship_x = MAX_X;
     if (game.ship_y >= MAX_Y) game.ship_y = MAX_Y;
 }
 
-// Keys 1-9 and 0 (scan codes 2-11): the highest held code wins.
+// Keys 1-9 and 0 (consecutive scan codes): the highest held code wins.
 void choose_pattern() {
-    for (int16_t code = 2; code <= 11; ++code)
-        if (key_down(code)) game.pattern = static_cast<int16_t>(code - 2);
+    for (int16_t code = KVX_KEY_1; code <= KVX_KEY_0; ++code)
+        if (key_down(code)) game.pattern = static_cast<int16_t>(code - KVX_KEY_1);
 }
 
 void switch_laser_style() {
-    if (!key_down(KEY_SPACE)) {
+    if (!key_down(KVX_KEY_SPACE)) {
         game.space_armed = -1;
     } else if (game.space_armed == -1) {
         game.space_armed = 0;
@@ -55,7 +55,7 @@ void switch_laser_style() {
 
 // Ctrl or the left button, once per press.
 void fire() {
-    int16_t down = static_cast<int16_t>(key_down(KEY_CTRL) | mouse_left());
+    int16_t down = static_cast<int16_t>(key_down(KVX_KEY_CTRL) | mouse_left());
     if (down == 0) {
         game.fire_armed = 1;
     } else if (game.fire_armed != 0) {
@@ -97,7 +97,7 @@ bool demo_frame() {
     if (before_retrace) before_retrace();
     retrace_wait(1);
     layer_copy(1, 0);
-    return key_down(KEY_ESC) == -1;
+    return key_down(KVX_KEY_ESC) == -1;
 }
 
 } // namespace demo

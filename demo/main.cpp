@@ -14,8 +14,8 @@
 #include "demo/demo_state.h"
 #include "demo/screenshot.h"
 #include "demo/script.h"
-#include "korvex/headless.h"
 #include "korvex/korvex.h"
+#include "korvex/machine_controls.h"
 #include "korvex/window.h"
 
 namespace {
@@ -41,11 +41,12 @@ Options parse(int argc, char** argv) {
             return argv[++i];
         };
         if (a == "--frames") {
-            std::string v = value();
-            char* end = nullptr;
-            o.frames = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || o.frames < 0)
-                usage("--frames takes a whole number of frames, 0 or more");
+            uint32_t n = 0;
+            if (!demo::script_number(value(), 0, demo::SCRIPT_LAST_FRAME, n))
+                usage(("--frames takes a whole number of frames from 0 to " +
+                       std::to_string(demo::SCRIPT_LAST_FRAME))
+                          .c_str());
+            o.frames = n;
         } else if (a == "--script") {
             o.script = value();
         } else if (a == "--screenshot") {

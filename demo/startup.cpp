@@ -7,7 +7,7 @@
 #include "demo/aim.h"
 #include "demo/bullets.h"
 #include "demo/demo_state.h"
-#include "korvex/korvex.h"
+#include "korvex/korvex.hpp"
 
 namespace demo {
 
@@ -18,11 +18,7 @@ namespace {
 uint16_t sprite_buffers[SPRITE_COUNT][SPRITE_BUFFER_WORDS];
 
 void print_library_message() {
-    char text[32];
-    lib_error_text(text);
-    std::string message(text, sizeof text);
-    message.erase(message.find_last_not_of(' ') + 1);
-    std::printf("%s\n", message.c_str());
+    std::printf("%s\n", korvex::lib_error_text().c_str());
 }
 
 constexpr const char* HELP[5] = {

@@ -10,7 +10,8 @@ extern char** environ;
 namespace korvex::platform {
 
 Dos::Dos(InterruptController& interrupts, uint32_t base_memory_bytes)
-    : interrupts_(interrupts), capacity_(base_memory_bytes) {
+    : disk(interrupts, disk_config_from_environment()), interrupts_(interrupts),
+      capacity_(base_memory_bytes) {
     // The system's handler would ask the user "Abort, Retry, Fail?"; the model counts the
     // prompt and answers fail, so a program without the guard still sees the call fail.
     system_critical_ = interrupts_.handler_register([this] {
@@ -37,7 +38,9 @@ bool Dos::device_fault(DosOp op) {
 
 int32_t Dos::file_open(const char* name) {
     if (device_fault(DosOp::open)) return -1;
-    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    std::string path;
+    if (!disk.host_path(name, path)) return -1;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
     uint16_t handle = next_handle_++;
     files_[handle] = fd;
@@ -46,7 +49,9 @@ int32_t Dos::file_open(const char* name) {
 
 int32_t Dos::file_create(const char* name) {
     if (device_fault(DosOp::create)) return -1;
-    int fd = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string path;
+    if (!disk.host_path(name, path)) return -1;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return -1;
     uint16_t handle = next_handle_++;
     files_[handle] = fd;

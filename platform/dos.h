@@ -23,6 +23,7 @@
 #include <map>
 #include <string>
 
+#include "platform/dos_disk.h"
 #include "platform/interrupts.h"
 
 namespace korvex::platform {
@@ -65,6 +66,9 @@ class Dos {
     // Times a fault reached the system's own critical-error handler (which would prompt).
     uint32_t critical_prompts() const { return prompts_; }
     FarAddress system_critical_handler() const { return system_critical_; }
+
+    // Drives, directories and searches; file names are found through them.
+    DosDisk disk;
 
   private:
     bool device_fault(DosOp op);

@@ -54,7 +54,8 @@ Machine::Machine(const MachineConfig& config)
     : problems_(config.settings.problems()), backend_(make_backend(config, problems_)),
       dos(interrupts, config.base_memory),
       ems(config.ems_present, config.ems_pages, config.ems_window), vga(*backend_),
-      keyboard(interrupts, scheduler), mouse(interrupts, scheduler, config.mouse_present) {
+      keyboard(interrupts, scheduler), mouse(interrupts, scheduler, config.mouse_present),
+      timer(interrupts, scheduler, *backend_), game_port(scheduler) {
     vga.on_mode_change = [this](uint8_t mode) { backend_->mode_changed(mode); };
     backend_->attach(*this);
     // The library prints nothing else; a setting it could not take is worth one line each.
@@ -105,6 +106,7 @@ void machine_reset(const MachineConfig& config) {
     ++generation;
     the_machine.reset();
     service_due.store(false);
+    service_next_due.store(UINT64_MAX);
     the_machine = std::make_unique<Machine>(config);
 }
 

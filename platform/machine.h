@@ -18,7 +18,9 @@
 #include "platform/backend.h"
 #include "platform/dos.h"
 #include "platform/ems.h"
+#include "platform/game_port.h"
 #include "platform/interrupts.h"
+#include "platform/interval_timer.h"
 #include "platform/keyboard_controller.h"
 #include "platform/mouse.h"
 #include "platform/scheduler.h"
@@ -74,6 +76,8 @@ class Machine {
     Vga vga;
     KeyboardController keyboard;
     Mouse mouse;
+    IntervalTimer timer;
+    GamePort game_port;
     bool cpu_386 = true; // the processor check; there is no older processor to find
 };
 

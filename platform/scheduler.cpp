@@ -5,11 +5,13 @@
 namespace korvex::platform {
 
 std::atomic<bool> service_due{false};
+std::atomic<uint64_t> service_next_due{UINT64_MAX};
 
 void Scheduler::queue(uint64_t due_ns, EventSource source, Action action) {
     events_.push_back(Event{due_ns, next_order_++, source, std::move(action)});
     std::push_heap(events_.begin(), events_.end(), later);
     ++counts_[index(source)];
+    service_next_due.store(events_.front().due_ns, std::memory_order_relaxed);
     service_due.store(true, std::memory_order_relaxed);
 }
 
@@ -23,6 +25,7 @@ size_t Scheduler::run_due(uint64_t now_ns) {
         event.action();
         ++ran;
     }
+    if (ran) service_next_due.store(next_due(), std::memory_order_relaxed);
     return ran;
 }
 
@@ -45,6 +48,7 @@ void Scheduler::clear(EventSource source) {
     std::erase_if(events_, [source](const Event& e) { return e.source == source; });
     std::make_heap(events_.begin(), events_.end(), later);
     counts_[index(source)] = 0;
+    service_next_due.store(next_due(), std::memory_order_relaxed);
 }
 
 } // namespace korvex::platform

@@ -25,6 +25,9 @@ namespace korvex::platform {
 // Raised whenever an event is queued (and by backends that bring in outside input); a service
 // point with it low costs one load and a compare.
 extern std::atomic<bool> service_due;
+// The earliest queued moment (UINT64_MAX for none), kept for a backend that raises service_due
+// from another thread when that moment comes (the SDL backend's ticker).
+extern std::atomic<uint64_t> service_next_due;
 
 enum class EventSource : uint8_t { keyboard, mouse, timer, sound_card, game_port };
 constexpr size_t EVENT_SOURCES = 5;

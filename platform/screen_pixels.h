@@ -10,10 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace korvex::platform {
+#include "platform/screen_size.h"
 
-constexpr int SCREEN_WIDTH = 320;
-constexpr int SCREEN_HEIGHT = 200;
+namespace korvex::platform {
 
 constexpr uint8_t dac_level_8bit(uint8_t v) {
     return static_cast<uint8_t>((static_cast<unsigned>(v & 0x3F) * 255 + 31) / 63);

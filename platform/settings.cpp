@@ -23,6 +23,9 @@ constexpr Setting TABLE[] = {
     {"KORVEX_SCALE", K::number, "1-16", "3",
      "window size as a multiple of 320×240 (4:3) or 320×200 (square)"},
     {"KORVEX_FULLSCREEN", K::choice, "0|1", "0", "1 starts the window in fullscreen"},
+    {"KORVEX_LFN", K::choice, "on|off", "on", "the long-file-name functions exist"},
+    {"KORVEX_CONTROLLERS", K::choice, "on|off", "on",
+     "game controllers drive the game port's two sticks (SDL backend; mapping below)"},
 };
 constexpr size_t COUNT = sizeof TABLE / sizeof TABLE[0];
 
@@ -110,7 +113,7 @@ std::string setting_values_text(const Setting& s) {
     if (s.kind == K::choice) {
         each_choice(s, [&](std::string_view c) {
             if (!out.empty()) out += ", ";
-            out += "`" + std::string(c) + "`";
+            (out += '`').append(c) += '`';
         });
     } else if (s.kind == K::number) {
         uint64_t min, max;
@@ -123,7 +126,9 @@ std::string setting_values_text(const Setting& s) {
 }
 
 std::string setting_markdown_row(const Setting& s) {
-    std::string fallback = *s.fallback ? "`" + std::string(s.fallback) + "`" : "none";
+    // Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) on "text" + std::string.
+    std::string fallback = "none";
+    if (*s.fallback) (fallback = "`").append(s.fallback) += '`';
     if (s.fallback_note) fallback += std::string(" ") + s.fallback_note;
     return "| `" + std::string(s.name) + "` | " + setting_values_text(s) + " | " + fallback + " |";
 }

@@ -18,14 +18,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/screen_size.h"
+
 namespace korvex::platform {
 
 class Clock;
 
 constexpr uint64_t RETRACE_PERIOD_NS = 14'268'123; // 800 * 449 / 25.175 MHz
 constexpr uint64_t RETRACE_PULSE_NS = 63'555;      // two lines of 800 dots
-
-constexpr uint32_t SCREEN_BYTES = 64000;
 
 const uint8_t* vga_font8x8();
 

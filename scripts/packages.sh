@@ -16,6 +16,6 @@ install_packages() {
 
 # What every build needs.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libcli11-dev)
-# What the tests and tools need besides.
+# What the tests and tools need besides (the last three, with imagemagick: the window checks under Xvfb).
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3 imagemagick
-    python3-pil)
+    python3-pil xvfb xdotool x11-apps)

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "korvex/korvex.h"
-#include "tools/blend_maps.h"
+#include "blend_maps.h"
+#include "korvex/korvex.hpp"
 
 namespace {
 
@@ -38,11 +38,7 @@ void run(const BlendOptions& o) {
     int16_t width = 0, height = 0;
     // The picture goes to the screen layer, which always exists; only its palette is used.
     if (image_load(0, 0, 0, o.picture.c_str(), palette, &width, &height) != 0) {
-        char message[33] = {};
-        lib_error_text(message);
-        std::string text(message);
-        text.erase(text.find_last_not_of(' ') + 1);
-        fail("cannot read " + o.picture + ": " + text, 1);
+        fail("cannot read " + o.picture + ": " + korvex::lib_error_text(), 1);
     }
     auto first = static_cast<uint8_t>(o.first), last = static_cast<uint8_t>(o.last);
     auto file = korvex::tools::bmap_file(

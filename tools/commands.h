@@ -6,3 +6,6 @@
 void add_convert_command(CLI::App& app);
 void add_info_command(CLI::App& app);
 void add_blend_command(CLI::App& app);
+void add_pack_command(CLI::App& app);
+void add_list_command(CLI::App& app);
+void add_unpack_command(CLI::App& app);

@@ -16,7 +16,8 @@ void convert(const ConvertOptions& o) {
     std::optional<int16_t> format = tool::format_for(o.out);
     if (!format) tool::fail(o.out + ": unknown extension; use " + tool::EXTENSIONS);
 
-    tool::Loaded picture = tool::load(o.in);
+    tool::Input in(o.in);
+    tool::Loaded picture = tool::load(in);
     if (picture.result != 0) tool::fail(o.in + ": " + tool::library_message());
     if (picture.width > 320 || picture.height > 200)
         tool::fail(o.in + ": the picture is " + std::to_string(picture.width) + " x " +
@@ -24,8 +25,9 @@ void convert(const ConvertOptions& o) {
                    ", larger than the 320 x 200 layer it is loaded into");
     if (!o.palette_from.empty()) {
         // Only the palette is wanted: the pixels land off the layer and are dropped.
+        tool::Input palette_from(o.palette_from);
         int16_t w, h;
-        if (image_load(0, -32768, -32768, o.palette_from.c_str(), picture.palette, &w, &h) != 0)
+        if (image_load(0, -32768, -32768, palette_from.path(), picture.palette, &w, &h) != 0)
             tool::fail(o.palette_from + ": " + tool::library_message());
     }
     if (image_save(0, 0, 0, static_cast<int16_t>(picture.width - 1),

@@ -3,11 +3,12 @@
 //   korvex convert IN OUT   picture files between BMP, PCX and the memory-image format
 //   korvex info FILE        what a picture file holds and whether the library reads it
 //   korvex blend ...        blender map files made from a picture's palette
+//   korvex pack/list/unpack datafiles: packing files into one, listing it, unpacking it
 #include <cstdio>
 #include <cstdlib>
 
 #include "commands.h"
-#include "korvex/headless.h"
+#include "korvex/machine_controls.h"
 
 int main(int argc, char** argv) {
     // The tool draws nothing on screen: the library runs on the headless machine.
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
             std::exit(2);
         }
     });
+    add_pack_command(app);
+    add_list_command(app);
+    add_unpack_command(app);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }

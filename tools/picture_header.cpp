@@ -16,7 +16,55 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 const char* const TO_8BIT_BMP = "convert IN -type Palette -compress none BMP3:OUT.bmp";
 const char* const TO_8BIT_PCX = "convert IN -type Palette PCX:OUT.pcx";
 
+// Why a size is refused, or empty: the library's pictures are 1 to 32767 pixels each way.
+std::string size_refusal(const char* what, int64_t n) {
+    if (n < 1)
+        return std::string(what) + " " + std::to_string(n) + ": a picture is at least 1 pixel " +
+               (what[0] == 'w' ? "wide" : "high");
+    if (n > 32767)
+        return std::string(what) + " " + std::to_string(n) +
+               ": the library reads pictures of at most 32767 x 32767 pixels";
+    return "";
+}
+
+std::string first_of(std::initializer_list<std::string> reasons) {
+    for (const std::string& r : reasons)
+        if (!r.empty()) return r;
+    return "";
+}
+
+std::string depth_refusal(uint32_t bits) {
+    return std::to_string(bits) +
+           " bits per pixel: the library reads 256-colour (8-bit) pictures only; "
+           "reduce it to 256 colours, e.g. " +
+           TO_8BIT_BMP;
+}
+
+// The OS/2 form: a 12-byte info header with 16-bit sizes, no compression field.
+HeaderFacts os2_bmp(const std::vector<uint8_t>& b) {
+    HeaderFacts f;
+    if (b.size() < 26) {
+        f.format = "BMP, OS/2 form";
+        f.refusal = "the header is cut short (" + std::to_string(b.size()) + " of 26 bytes)";
+        return f;
+    }
+    uint32_t bits = le16(b, 24), planes = le16(b, 22);
+    f.format = "BMP, OS/2 form, " + std::to_string(bits) +
+               " bits per pixel, uncompressed, 12-byte info header, rows bottom-up";
+    if (b[1] != 'M')
+        f.refusal = "the second byte is not 'M'";
+    else if (bits != 8)
+        f.refusal = depth_refusal(bits);
+    else if (planes != 1)
+        f.refusal = std::to_string(planes) + " planes: a BMP has exactly 1";
+    else
+        f.refusal =
+            first_of({size_refusal("width", le16(b, 18)), size_refusal("height", le16(b, 20))});
+    return f;
+}
+
 HeaderFacts bmp(const std::vector<uint8_t>& b) {
+    if (b.size() >= 18 && le32(b, 14) == 12) return os2_bmp(b);
     HeaderFacts f;
     if (b.size() < 54) {
         f.format = "BMP";
@@ -25,6 +73,7 @@ HeaderFacts bmp(const std::vector<uint8_t>& b) {
     }
     uint32_t info = le32(b, 14), bits = le16(b, 28), planes = le16(b, 26);
     uint32_t compression = le32(b, 30);
+    auto width = static_cast<int32_t>(le32(b, 18));
     auto height = static_cast<int32_t>(le32(b, 22));
     f.format = "BMP, " + std::to_string(bits) + " bits per pixel, ";
     static const char* const methods[] = {
@@ -37,10 +86,7 @@ HeaderFacts bmp(const std::vector<uint8_t>& b) {
     if (b[1] != 'M') {
         f.refusal = "the second byte is not 'M'";
     } else if (bits != 8) {
-        f.refusal = std::to_string(bits) +
-                    " bits per pixel: the library reads 256-colour (8-bit) pictures only; "
-                    "reduce it to 256 colours, e.g. " +
-                    TO_8BIT_BMP;
+        f.refusal = depth_refusal(bits);
     } else if (compression == 1 || compression == 2) {
         f.refusal = std::string("BMP ") + methods[compression] +
                     ": the library reads uncompressed BMP only; saving it uncompressed fixes "
@@ -52,8 +98,20 @@ HeaderFacts bmp(const std::vector<uint8_t>& b) {
                     TO_8BIT_BMP;
     } else if (planes != 1) {
         f.refusal = std::to_string(planes) + " planes: a BMP has exactly 1";
+    } else {
+        // A negative height only orders the rows; its size is what the loader counts.
+        int64_t rows = height < 0 ? -static_cast<int64_t>(height) : height;
+        f.refusal = first_of({size_refusal("width", width), size_refusal("height", rows)});
     }
     return f;
+}
+
+// The window's corners are unsigned 16-bit numbers; the size is max - min + 1 each way.
+std::string pcx_size_refusal(const char* what, uint32_t min, uint32_t max) {
+    if (max < min)
+        return std::string(what) + " window from " + std::to_string(min) + " to " +
+               std::to_string(max) + ": its maximum is below its minimum";
+    return size_refusal(what, static_cast<int64_t>(max) - min + 1);
 }
 
 HeaderFacts pcx(const std::vector<uint8_t>& b) {
@@ -80,6 +138,9 @@ HeaderFacts pcx(const std::vector<uint8_t>& b) {
         f.refusal = "version " + std::to_string(version) + ": the library reads version 5 only";
     } else if (encoding != 1) {
         f.refusal = "the library reads run-length coded PCX only";
+    } else {
+        f.refusal = first_of({pcx_size_refusal("width", le16(b, 4), le16(b, 8)),
+                              pcx_size_refusal("height", le16(b, 6), le16(b, 10))});
     }
     return f;
 }
@@ -93,6 +154,15 @@ HeaderFacts memory_image(const std::vector<uint8_t>& b) {
     }
     bool screen = le16(b, 1) == 0xA000;
     f.format = screen ? "memory image, full-screen form" : "memory image, sprite form";
+    if (screen) {
+        if (le16(b, 5) == 0) f.refusal = "data length 0: the screen dump holds no pixels";
+    } else if (b.size() < 11) {
+        f.refusal = "the sprite block's size is cut short";
+    } else {
+        // Widths count in units of 8; heights are signed 16-bit words.
+        f.refusal = first_of({size_refusal("width", le16(b, 7) >> 3),
+                              size_refusal("height", static_cast<int16_t>(le16(b, 9)))});
+    }
     return f;
 }
 

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "korvex/korvex.h"
+#include "korvex/korvex.hpp"
 
 namespace tool {
 
@@ -15,11 +20,7 @@ void fail(const std::string& line) {
 }
 
 std::string library_message() {
-    char text[32];
-    lib_error_text(text);
-    std::string s(text, sizeof text);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
+    return korvex::lib_error_text();
 }
 
 std::optional<int16_t> format_for(const std::string& path) {
@@ -34,12 +35,88 @@ std::optional<int16_t> format_for(const std::string& path) {
     return {};
 }
 
-Loaded load(const std::string& path, int16_t x, int16_t y) {
-    // The system opens a folder like a file and only the first read fails; say what it is.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) fail(path + ": is a folder, not a picture");
+namespace {
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::string because(const std::string& name, const std::string& what) {
+    return name + ": " + what + " (" + std::strerror(errno) + ")";
+}
+
+bool write_all(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w, n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+} // namespace
+
+Input::Input(const std::string& name) : name_(name), path_(name) {
+    struct stat st {};
+    // Not opened yet: a FIFO's open waits for a writer, which is what a user of one expects,
+    // but a folder or a missing file is told at once.
+    if (::stat(name.c_str(), &st) != 0) return; // the library's open says why
+    if (S_ISDIR(st.st_mode)) fail(name + ": is a folder, not a picture");
+    if (S_ISREG(st.st_mode)) return;
+
+    Fd in{::open(name.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) fail(because(name, "cannot be opened"));
+    const char* dir = std::getenv("TMPDIR");
+    std::string copy = std::string(dir && *dir ? dir : "/tmp") + "/korvex-input-XXXXXX";
+    Fd out{::mkstemp(copy.data())};
+    if (out.fd < 0) fail(because(name, "cannot make a temporary copy in " + copy));
+    try {
+        copy_from(in.fd, out.fd, copy);
+    } catch (...) {
+        std::remove(copy.c_str());
+        throw;
+    }
+    path_ = copy;
+    copied_ = true;
+}
+
+void Input::copy_from(int in, int out, const std::string& copy) {
+    uint64_t total = 0;
+    static char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail(because(name_, "cannot be read"));
+        if (n == 0) break;
+        total += static_cast<uint64_t>(n);
+        if (total > MAX_PIPED_BYTES)
+            fail(name_ + ": more than " + std::to_string(MAX_PIPED_BYTES >> 20) +
+                 " MB, larger than any picture the library reads");
+        if (!write_all(out, buffer, static_cast<size_t>(n)))
+            fail(because(copy, "cannot write the temporary copy"));
+    }
+}
+
+Input::~Input() {
+    if (copied_) std::remove(path_.c_str());
+}
+
+std::vector<uint8_t> Input::head() const {
+    std::vector<uint8_t> head(128);
+    FILE* f = std::fopen(path_.c_str(), "rb");
+    size_t n = f ? std::fread(head.data(), 1, head.size(), f) : 0;
+    if (f) std::fclose(f);
+    head.resize(n);
+    return head;
+}
+
+Loaded load(const Input& input, int16_t x, int16_t y) {
     Loaded l;
-    l.result = image_load(0, x, y, path.c_str(), l.palette, &l.width, &l.height);
+    l.result = image_load(0, x, y, input.path(), l.palette, &l.width, &l.height);
     return l;
 }
 

@@ -1,10 +1,11 @@
 // What the korvex subcommands share: failing with one line, the library's message, the
-// picture format an output name asks for, and loading a picture onto the screen layer.
+// picture format an output name asks for, and reading an input picture.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -20,12 +21,39 @@ std::string library_message();
 std::optional<int16_t> format_for(const std::string& path);
 constexpr const char* EXTENSIONS = ".bmp, .pcx or .kvx (the memory-image format)";
 
+// The largest input taken from a pipe or device: more than the largest picture the library
+// reads (32767 x 32767 pixels of uncompressed BMP, 1 GB) needs.
+constexpr uint64_t MAX_PIPED_BYTES = uint64_t{1088} << 20;
+
+// An input picture, read from its source once. A regular file is handed to the library as it
+// is; a pipe or device (/dev/stdin, a FIFO) is copied once into a private temporary file,
+// removed again at the end, since the library seeks and the tool reads a file more than once.
+// A folder, a source that cannot be opened or one above MAX_PIPED_BYTES fails the command.
+class Input {
+  public:
+    explicit Input(const std::string& name);
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    const std::string& name() const { return name_; }  // as given, for messages
+    const char* path() const { return path_.c_str(); } // what the library opens
+    // The first bytes (up to 128), for tool::inspect_header.
+    std::vector<uint8_t> head() const;
+
+  private:
+    void copy_from(int in, int out, const std::string& copy);
+
+    std::string name_, path_;
+    bool copied_ = false;
+};
+
 struct Loaded {
     int16_t result = 0, width = 0, height = 0;
     uint8_t palette[768] = {};
 };
 
-// image_load onto the screen layer (layer 0) at (x, y); a folder fails the command at once.
-Loaded load(const std::string& path, int16_t x = 0, int16_t y = 0);
+// image_load onto the screen layer (layer 0) at (x, y).
+Loaded load(const Input& input, int16_t x = 0, int16_t y = 0);
 
 } // namespace tool

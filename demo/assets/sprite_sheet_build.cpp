@@ -10,7 +10,7 @@
 #include <string>
 
 #include "demo/assets/sprite_sheet_source.h"
-#include "korvex/korvex.h"
+#include "korvex/korvex.hpp"
 
 namespace {
 
@@ -18,11 +18,7 @@ constexpr int16_t SHEET_LAYER = 1;
 constexpr int16_t FORMAT_BMP = 1;
 
 int library_failure(const char* doing) {
-    char text[32];
-    lib_error_text(text);
-    std::string message(text, sizeof text);
-    message.erase(message.find_last_not_of(' ') + 1);
-    std::fprintf(stderr, "korvex-sprite-sheet: %s: %s\n", doing, message.c_str());
+    std::fprintf(stderr, "korvex-sprite-sheet: %s: %s\n", doing, korvex::lib_error_text().c_str());
     return 1;
 }
 

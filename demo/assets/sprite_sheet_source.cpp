@@ -144,7 +144,7 @@ class Parser {
     bool fail(const std::string& what) { return fail_at(line_number_, what); }
     bool fail_at(int line, const std::string& what) {
         error_ = std::string(source_);
-        if (line > 0) error_ += ":" + std::to_string(line);
+        if (line > 0) (error_ += ':').append(std::to_string(line));
         error_ += ": " + what;
         return false;
     }

@@ -5,6 +5,13 @@
  * success and a small positive number per failure, and store the matching error code (see
  * lib_error_text). Memory references are pointers; texts are zero-terminated.
  *
+ * Null pointers, one rule for every operation: a null file name is a file that cannot be
+ * opened or created (the operation's own result and error code for that); a null buffer,
+ * block, text or output makes the operation do nothing with it (a query then answers 0). What
+ * a non-null pointer points at is trusted: a palette is 768 bytes, a font FONT_RECORD_SIZE, a
+ * sprite block's header is taken as it stands and the caller supplies the sprite_size bytes it
+ * describes.
+ *
  * Layer numbers: 0 is the screen; 1..n the expanded-memory layers reserved by lib_init;
  * -32768 + s (0x8000 | s) the base-memory layer in slot s = 0..9.
  */
@@ -13,8 +20,17 @@
 
 #include <stdint.h>
 
+/* The library's own build defines KORVEX_BUILDING and exports; a program imports from the DLL
+ * unless it links the static library (KORVEX_STATIC). On ELF both sides take default
+ * visibility, and the shared library's version script keeps everything else local. */
 #if defined(_WIN32)
+#if defined(KORVEX_BUILDING)
 #define KORVEX_API __declspec(dllexport)
+#elif defined(KORVEX_STATIC)
+#define KORVEX_API
+#else
+#define KORVEX_API __declspec(dllimport)
+#endif
 #else
 #define KORVEX_API __attribute__((visibility("default")))
 #endif
@@ -50,7 +66,8 @@ KORVEX_API int16_t file_byte_read(uint16_t file);
 KORVEX_API int16_t file_byte_write(uint16_t file);
 KORVEX_API uint8_t file_byte_get(void);
 KORVEX_API void file_byte_set(uint8_t value);
-/* Sorts count records of record_size bytes by the signed 16-bit key at key_offset. */
+/* Sorts count records of record_size bytes by the signed 16-bit key at key_offset; a key that
+ * does not lie wholly inside the record (a negative size or offset included) sorts nothing. */
 KORVEX_API void record_sort(void* records, int16_t count, int16_t record_size, int16_t key_offset);
 
 /* ---- Layers --------------------------------------------------------------------------- */
@@ -77,16 +94,129 @@ KORVEX_API void retrace_wait(uint16_t n);
 
 /* ---- Keyboard ------------------------------------------------------------------------- */
 
-#define KEY_ESC 0x01
-#define KEY_CTRL 0x1D
-#define KEY_LSHIFT 0x2A
-#define KEY_RSHIFT 0x36
-#define KEY_ALT 0x38
-#define KEY_SPACE 0x39
-#define KEY_UP 0x48
-#define KEY_LEFT 0x4B
-#define KEY_RIGHT 0x4D
-#define KEY_DOWN 0x50
+/* Scan codes (set 1) of every key, the key_state entry each sets. The grey keys (sent after
+ * E0h) share the entries of the keys they double: grey Enter is KVX_KEY_ENTER, the right Ctrl
+ * and Alt KVX_KEY_CTRL and KVX_KEY_ALT, grey / KVX_KEY_SLASH, and the cursor and editing block
+ * the keypad's. The prefix keeps the names apart from those of <linux/input.h>. */
+#define KVX_KEY_ESC 0x01
+#define KVX_KEY_1 0x02
+#define KVX_KEY_2 0x03
+#define KVX_KEY_3 0x04
+#define KVX_KEY_4 0x05
+#define KVX_KEY_5 0x06
+#define KVX_KEY_6 0x07
+#define KVX_KEY_7 0x08
+#define KVX_KEY_8 0x09
+#define KVX_KEY_9 0x0A
+#define KVX_KEY_0 0x0B
+#define KVX_KEY_MINUS 0x0C
+#define KVX_KEY_EQUALS 0x0D
+#define KVX_KEY_BACKSPACE 0x0E
+#define KVX_KEY_TAB 0x0F
+#define KVX_KEY_Q 0x10
+#define KVX_KEY_W 0x11
+#define KVX_KEY_E 0x12
+#define KVX_KEY_R 0x13
+#define KVX_KEY_T 0x14
+#define KVX_KEY_Y 0x15
+#define KVX_KEY_U 0x16
+#define KVX_KEY_I 0x17
+#define KVX_KEY_O 0x18
+#define KVX_KEY_P 0x19
+#define KVX_KEY_LBRACKET 0x1A
+#define KVX_KEY_RBRACKET 0x1B
+#define KVX_KEY_ENTER 0x1C
+#define KVX_KEY_CTRL 0x1D
+#define KVX_KEY_A 0x1E
+#define KVX_KEY_S 0x1F
+#define KVX_KEY_D 0x20
+#define KVX_KEY_F 0x21
+#define KVX_KEY_G 0x22
+#define KVX_KEY_H 0x23
+#define KVX_KEY_J 0x24
+#define KVX_KEY_K 0x25
+#define KVX_KEY_L 0x26
+#define KVX_KEY_SEMICOLON 0x27
+#define KVX_KEY_APOSTROPHE 0x28
+#define KVX_KEY_GRAVE 0x29
+#define KVX_KEY_LSHIFT 0x2A
+#define KVX_KEY_BACKSLASH 0x2B
+#define KVX_KEY_Z 0x2C
+#define KVX_KEY_X 0x2D
+#define KVX_KEY_C 0x2E
+#define KVX_KEY_V 0x2F
+#define KVX_KEY_B 0x30
+#define KVX_KEY_N 0x31
+#define KVX_KEY_M 0x32
+#define KVX_KEY_COMMA 0x33
+#define KVX_KEY_PERIOD 0x34
+#define KVX_KEY_SLASH 0x35
+#define KVX_KEY_RSHIFT 0x36
+#define KVX_KEY_KP_MULTIPLY 0x37
+#define KVX_KEY_ALT 0x38
+#define KVX_KEY_SPACE 0x39
+#define KVX_KEY_CAPSLOCK 0x3A
+#define KVX_KEY_F1 0x3B
+#define KVX_KEY_F2 0x3C
+#define KVX_KEY_F3 0x3D
+#define KVX_KEY_F4 0x3E
+#define KVX_KEY_F5 0x3F
+#define KVX_KEY_F6 0x40
+#define KVX_KEY_F7 0x41
+#define KVX_KEY_F8 0x42
+#define KVX_KEY_F9 0x43
+#define KVX_KEY_F10 0x44
+#define KVX_KEY_NUMLOCK 0x45
+#define KVX_KEY_SCROLLLOCK 0x46
+#define KVX_KEY_KP_7 0x47
+#define KVX_KEY_KP_8 0x48
+#define KVX_KEY_KP_9 0x49
+#define KVX_KEY_KP_MINUS 0x4A
+#define KVX_KEY_KP_4 0x4B
+#define KVX_KEY_KP_5 0x4C
+#define KVX_KEY_KP_6 0x4D
+#define KVX_KEY_KP_PLUS 0x4E
+#define KVX_KEY_KP_1 0x4F
+#define KVX_KEY_KP_2 0x50
+#define KVX_KEY_KP_3 0x51
+#define KVX_KEY_KP_0 0x52
+#define KVX_KEY_KP_PERIOD 0x53
+#define KVX_KEY_102ND 0x56 /* the extra key beside left Shift on 102-key boards */
+#define KVX_KEY_F11 0x57
+#define KVX_KEY_F12 0x58
+/* Grey keys: the keypad entries they share. */
+#define KVX_KEY_HOME 0x47
+#define KVX_KEY_UP 0x48
+#define KVX_KEY_PAGEUP 0x49
+#define KVX_KEY_LEFT 0x4B
+#define KVX_KEY_RIGHT 0x4D
+#define KVX_KEY_END 0x4F
+#define KVX_KEY_DOWN 0x50
+#define KVX_KEY_PAGEDOWN 0x51
+#define KVX_KEY_INSERT 0x52
+#define KVX_KEY_DELETE 0x53
+#define KVX_KEY_KP_ENTER 0x1C
+#define KVX_KEY_KP_DIVIDE 0x35
+#define KVX_KEY_RCTRL 0x1D
+#define KVX_KEY_RALT 0x38
+#define KVX_KEY_LWIN 0x5B
+#define KVX_KEY_RWIN 0x5C
+#define KVX_KEY_MENU 0x5D
+
+/* The earlier unprefixed names (KEY_ESC ...), for programs that define
+ * KORVEX_UNPREFIXED_KEY_NAMES before including this header; they clash with <linux/input.h>. */
+#ifdef KORVEX_UNPREFIXED_KEY_NAMES
+#define KEY_ESC KVX_KEY_ESC
+#define KEY_CTRL KVX_KEY_CTRL
+#define KEY_LSHIFT KVX_KEY_LSHIFT
+#define KEY_RSHIFT KVX_KEY_RSHIFT
+#define KEY_ALT KVX_KEY_ALT
+#define KEY_SPACE KVX_KEY_SPACE
+#define KEY_UP KVX_KEY_UP
+#define KEY_LEFT KVX_KEY_LEFT
+#define KEY_RIGHT KVX_KEY_RIGHT
+#define KEY_DOWN KVX_KEY_DOWN
+#endif
 
 KORVEX_API void keyboard_install(void);
 KORVEX_API void keyboard_remove(void);
@@ -271,6 +401,31 @@ KORVEX_API void mouse_event(int16_t x, int16_t y, int16_t buttons);
 
 /* ---- Joystick and timer ------------------------------------------------------------------- */
 
+/* The game port's two sticks, 0 = A and 1 = B (other numbers answer 0). lib_init polls once;
+ * joystick_poll reads both sticks again. An axis count is the number of port reads for which
+ * the axis's one-shot still ran, less one: about 79 all the way left or up, 439 centred and 799
+ * all the way right or down. A stick that does not answer within 65,535 reads is not marked
+ * present and its counts read 65,534. The queries answer what the latest poll found. */
+KORVEX_API void joystick_poll(void);
+/* -1 once a poll has found the stick (it stays found), 0 before. */
+KORVEX_API int16_t joystick_present(int16_t stick);
+KORVEX_API uint16_t joystick_x(int16_t stick);
+KORVEX_API uint16_t joystick_y(int16_t stick);
+/* -1 when the button was down at the latest poll. */
+KORVEX_API int16_t joystick_button1(int16_t stick);
+KORVEX_API int16_t joystick_button2(int16_t stick);
+
+/* Speeds the timer interrupt up to rate interrupts a second (below 19: the standard 18.2) and
+ * installs the library's handler on the first call; the system's clock keeps its own rate on
+ * average. The rate reached is 1,193,181 / (1,193,181 / rate): 60 gives 60.001. lib_close puts
+ * the system's handler and the standard rate back. */
+KORVEX_API void timer_set(uint16_t rate);
+/* -1 when at least one timer interrupt came since the previous call, else 0; 0 while
+ * timer_set has not been called. A service point: a loop waiting on it sees every tick. */
+KORVEX_API int16_t timer_tick(void);
+/* The handler itself, entered through vector 08h. */
+KORVEX_API void timer_interrupt(void);
+
 /* ---- Text and fonts ----------------------------------------------------------------------- */
 
 /* Style bits of text_print and text_style_set; bits 6 and 7 have no effect. */
@@ -306,7 +461,8 @@ KORVEX_API void font_set(const uint8_t* font);
  * 2 reading failed (error 5; the font may be partly replaced). */
 KORVEX_API int16_t font_load(const char* name);
 /* Pixels from the start of the text to where a following text would begin (the spacing after
- * the last character counted), under the current font and style. */
+ * the last character counted), under the current font and style; a width beyond the 16-bit
+ * range answers -32768 or 32767. */
 KORVEX_API int16_t text_length(const char* text);
 
 /* ---- Pictures and animation --------------------------------------------------------------- */
@@ -321,18 +477,27 @@ KORVEX_API int16_t text_length(const char* text);
 
 /* Reads a picture with its top-left pixel at (x, y) of the layer, its palette into 768 bytes and
  * its size into width and height (any of the three may be NULL). Pixels that fall outside the
- * layer's 320x200 are dropped. BMP: any info-header size, the pixel-data offset of the header,
- * colour tables of fewer than 256 entries (the other palette entries keep their values), rows
- * bottom-up or top-down. PCX: lines of the header's bytes per line when that is at least the
- * width, else the width rounded up to even.
+ * layer's 320x200 are dropped. BMP: any info-header size, the OS/2 form (12-byte info header,
+ * 3-byte colour entries) too, the pixel-data offset of the header, colour tables of fewer than
+ * 256 entries (the other palette entries keep their values), rows bottom-up or top-down. PCX:
+ * lines of the header's bytes per line when that is at least the width, else the width rounded
+ * up to even.
  *   0  read
  *   1  error 4, the file cannot be opened
  *   2  error 5, a read or seek failed or the file ends before its data; what was read stays
  *   3  error 11, not one of the formats, or a header this reader refuses (BMP other than 8 bits,
  *      1 plane and no compression; PCX other than version 5, run-length coded, 8 bits in 1
- *      plane; sizes below 1 or above 32767; a header cut short); nothing is written */
+ *      plane; sizes below 1 or above 32767, a PCX window's maximum below its minimum; a
+ *      full-screen memory image of no data; a header cut short); nothing is written */
 KORVEX_API int16_t image_load(int16_t layer, int16_t x, int16_t y, const char* file_name,
                               uint8_t* palette, int16_t* width, int16_t* height);
+/* For tools: the whole picture, however large, read in one pass as image_load reads it but not
+ * drawn: used[i] is 1 for each index its pixels use, palette_entries the entries the file
+ * stores; the palette, width and height as image_load gives them. Results and error codes are
+ * image_load's. A null pointer is not filled. */
+KORVEX_API int16_t image_survey(const char* file_name, uint8_t used[256],
+                                uint32_t* palette_entries, uint8_t palette[768], int16_t* width,
+                                int16_t* height);
 /* Writes the rectangle (x1, y1)-(x2, y2) of the layer, inclusive and clipped to the layer, with
  * the palette: format IMAGE_MEMORY (the full-screen form for the whole layer, a sprite block for
  * any other rectangle), IMAGE_BMP, or any other value PCX.
@@ -379,7 +544,77 @@ KORVEX_API void layer_copy_blended(int16_t source, int16_t destination, int16_t 
 
 /* ---- Datafiles ---------------------------------------------------------------------------- */
 
+/* A datafile ("KVXPaCk", made by `korvex pack`) holds numbered packets, each run-length coded
+ * and scrambled with a password. One datafile is open at a time. The password is at most 8
+ * characters (longer ones count by their first 8); the library keeps it only while the file
+ * is open. Open: 0 opened; 1 cannot open (error 4); 2 reading failed (error 5); 3 not a
+ * datafile (error 11); 4 a datafile is already open (error 28). */
+KORVEX_API int16_t datafile_open(const char* file_name, const char* password);
+KORVEX_API void datafile_close(void);
+
+/* Every unpack operation first gives, in this order: 0 unpacked; 1 no datafile open (error 25);
+ * 2 an id the datafile does not hold (error 26; ids go from 0 to 127 at most); 3 a packet of
+ * another kind, a wrong password, or a packet that is damaged or ends early (error 27; what was
+ * written before the damage stays). Then each its own results as listed. */
+KORVEX_API int16_t font_unpack(int16_t packet, uint8_t font[FONT_RECORD_SIZE]);
+/* The image with its top-left pixel at (x, y), clipped to the layer. */
+KORVEX_API int16_t image_unpack(int16_t packet, int16_t layer, int16_t x, int16_t y);
+/* The image as a sprite block of 4 + width * height bytes; 4 when that exceeds capacity
+ * (error 7), with nothing written. */
+KORVEX_API int16_t sprite_unpack(int16_t packet, void* block, uint32_t capacity);
+/* Into sound slot 1 .. the slots lib_init reserved (4, error 19, for any other): the slot's
+ * length is set, the slot filled with silence (128) and the samples written from its start. */
+KORVEX_API int16_t sound_unpack(int16_t packet, int16_t slot);
+KORVEX_API int16_t palette_unpack(int16_t packet, uint8_t palette[768]);
+/* Into an active blender map of the packet's colour count: 4 the map is not active (error 8);
+ * 5 another colour count (error 22). The map keeps its own range. */
+KORVEX_API int16_t blender_unpack(int16_t packet, int16_t map);
+/* The mouse pointer's 64 bytes of masks, as mouse_shape takes them. */
+KORVEX_API int16_t cursor_unpack(int16_t packet, uint8_t cursor[64]);
+/* The packet's bytes; 4 when they exceed capacity (error 7), with nothing written. */
+KORVEX_API int16_t data_unpack(int16_t packet, void* buffer, uint32_t capacity);
+/* The bytes unpacking the packet fills: 4 + width * height for an image (its sprite block),
+ * the length of a sound or user data, 256 per colour of a blender map, 2,305, 768 or 64 for
+ * a font, palette or pointer. The common results; 3 also for a tag of no known kind. */
+KORVEX_API int16_t packet_size(int16_t packet, uint32_t* size);
+/* For tools that list a datafile: the packet's kind tag as stored (three letters such as "IMG",
+ * then FEh) and, for an image, its width and height (0 for other kinds); the common results of
+ * the unpack operations. */
+KORVEX_API int16_t packet_tag(int16_t packet, uint8_t tag[4], uint16_t* width, uint16_t* height);
+/* The ids the open datafile's header allows, 0 .. packet_count() - 1 (0 with none open). */
+KORVEX_API int16_t packet_count(void);
+
 /* ---- Disk and directory ------------------------------------------------------------------- */
+
+/* Drives are numbered from 0 for A:. Paths may use \ or / and begin with a drive letter; names
+ * are found without regard to case and by their 8.3 aliases. None of these operations touches
+ * the error code. */
+#define ATTR_READ_ONLY 0x01
+#define ATTR_HIDDEN 0x02 /* host names beginning with a dot */
+#define ATTR_SYSTEM 0x04
+#define ATTR_DIRECTORY 0x10
+#define ATTR_ARCHIVE 0x20 /* every plain file */
+
+/* The next name of a listing into 260 bytes, zero-terminated; an empty name at the end and on
+ * any failure. A pattern (wildcards * and ?, "*.*" matching names without a dot too, a
+ * directory before it) starts a listing, the empty pattern continues it. Entries come in name
+ * order, "." and ".." first in a subdirectory. With long names, the mask is both the allowed and
+ * the required attributes (0x10 lists directories, 0x20 files, 0 plain files); without them
+ * (KORVEX_LFN=off), entries are 8.3 names and only those sharing a bit with the mask come back
+ * (0 lists nothing, 0x20 files, 0x10 directories, 0x30 both). */
+KORVEX_API void dir_list(const char* pattern, uint16_t attributes, char result[260]);
+/* The current drive's letter: 65 for A. */
+KORVEX_API int16_t drive_get(void);
+/* The current directory of the current drive, without drive letter and leading backslash, into
+ * 260 bytes ("" at the root); 8.3 names without long names. */
+KORVEX_API void dir_get(char result[260]);
+/* Existing drives from A: without a gap (A: and B: are there, empty). */
+KORVEX_API int16_t drive_count(void);
+/* Selects the drive (0 = A); a drive that does not exist is ignored. */
+KORVEX_API void drive_set(int16_t drive);
+/* 0, or -1 (the current directory unchanged) when the path is not a directory. A path on
+ * another drive changes that drive's current directory, not the current drive. */
+KORVEX_API int16_t dir_change(const char* path);
 
 #ifdef __cplusplus
 }

@@ -11,14 +11,14 @@
 #include "korvex/korvex.h"
 #include "lib/blend/blender_maps.h"
 #include "lib/core/layer_pair.h"
-#include "lib/core/state.h"
+#include "lib/core/layer_size.h"
+#include "lib/core/library_state.h"
+#include "lib/draw/clip.h"
 #include "platform/machine.h"
 
 using namespace korvex;
 
 namespace {
-
-constexpr int WIDTH = 320, HEIGHT = 200;
 
 // A whole-layer pass: colour 0 leaves the destination, every other colour goes through its row.
 struct SourceRows {
@@ -85,18 +85,18 @@ KORVEX_API void box_fill_blended(int16_t layer, int16_t x1, int16_t y1, int16_t 
                                  int16_t colour, int16_t map) {
     const BlenderSlot* slot = blender_active(map);
     if (!slot) return;
-    int left = std::max<int>(x1, 0), right = std::min<int>(x2, WIDTH - 1);
-    int top = std::max<int>(y1, 0), bottom = std::min<int>(y2, HEIGHT - 1);
+    int left = std::max<int>(x1, 0), right = std::min<int>(x2, LAYER_WIDTH - 1);
+    int top = std::max<int>(y1, 0), bottom = std::min<int>(y2, LAYER_HEIGHT - 1);
     uint8_t* pixels = layer_map(layer);
     auto c = static_cast<uint8_t>(colour);
     if (left > right || top > bottom) return;
     size_t width = static_cast<size_t>(right - left + 1);
     if (c < slot->first || c > slot->last) {
-        for (int y = top; y <= bottom; ++y) std::memset(pixels + y * WIDTH + left, c, width);
+        for (int y = top; y <= bottom; ++y) std::memset(pixels + y * LAYER_WIDTH + left, c, width);
         return;
     }
     const uint8_t* row = slot->table + (c - slot->first) * 256;
-    for (int y = top; y <= bottom; ++y) blend_row(row, pixels + y * WIDTH + left, width);
+    for (int y = top; y <= bottom; ++y) blend_row(row, pixels + y * LAYER_WIDTH + left, width);
 }
 
 KORVEX_API void sprite_put_blended(int16_t layer, int16_t x, int16_t y, const uint8_t* block,
@@ -106,23 +106,18 @@ KORVEX_API void sprite_put_blended(int16_t layer, int16_t x, int16_t y, const ui
     int width = (block[0] | block[1] << 8) >> 3;
     int height = block[2];
     const uint8_t* source = block + 4;
-    const DrawState& draw = state.draw;
-    int clip_left = std::max<int>(draw.clip_x1, 0),
-        clip_right = std::min<int>(draw.clip_x2, WIDTH - 1);
-    int clip_top = std::max<int>(draw.clip_y1, 0),
-        clip_bottom = std::min<int>(draw.clip_y2, HEIGHT - 1);
-    int first_column = std::max(0, clip_left - x),
-        last_column = std::min(width - 1, clip_right - x);
-    bool transparent = draw.solid_mode == 0;
+    const draw::Bounds clip = draw::clip_bounds();
+    int first_column = std::max(0, clip.x1 - x), last_column = std::min(width - 1, clip.x2 - x);
+    bool transparent = state.draw.solid_mode == 0;
     uint8_t* pixels = layer_map(layer);
 
     for (int r = 0; r < height; ++r) {
         int row = y + r;
-        if (row < clip_top) continue;
-        if (row > clip_bottom) break;
+        if (row < clip.y1) continue;
+        if (row > clip.y2) break;
         const uint8_t* from = source + r * width + first_column;
         // Within the row, as the columns are clipped.
-        uint8_t* to = pixels + (row * WIDTH + x + first_column);
+        uint8_t* to = pixels + (row * LAYER_WIDTH + x + first_column);
         blend_sprite_row(*slot, transparent, from, to, last_column - first_column + 1);
     }
 }

@@ -9,7 +9,7 @@
 #include "korvex/korvex.h"
 #include "lib/blend/blender_maps.h"
 #include "lib/core/errors.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "platform/machine.h"
 
 namespace korvex {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "korvex/korvex.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 
 namespace korvex {
 
@@ -54,6 +54,7 @@ using namespace korvex;
 extern "C" {
 
 KORVEX_API void lib_error_text(char buffer[32]) {
+    if (!buffer) return;
     std::memcpy(buffer, error_message(state.core.error_code), MESSAGE_LENGTH);
 }
 

@@ -4,7 +4,7 @@
 
 #include "korvex/korvex.h"
 #include "lib/core/handlers.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "platform/machine.h"
 
 using namespace korvex;
@@ -44,6 +44,8 @@ KORVEX_API void file_byte_set(uint8_t value) {
 }
 
 KORVEX_API void record_sort(void* records, int16_t count, int16_t record_size, int16_t key_offset) {
+    // The 2-byte key must lie inside the record; anything else names no sort.
+    if (!records || record_size < 2 || key_offset < 0 || key_offset > record_size - 2) return;
     auto* bytes = static_cast<uint8_t*>(records);
     auto key = [&](int i) {
         int16_t k;

@@ -7,13 +7,13 @@
 #include <cstdint>
 
 #include "korvex/korvex.h"
-#include "lib/core/state.h"
+#include "lib/core/layer_size.h"
+#include "lib/core/library_state.h"
 #include "platform/ems.h"
 #include "platform/machine.h"
 
 namespace korvex {
 
-constexpr uint32_t LAYER_BYTES = 64000;
 constexpr uint32_t HALF_WINDOW = platform::EMS_WINDOW_SIZE / 2;
 
 // The same test layer_map makes: only reserved expanded-memory layers use the window.

@@ -9,7 +9,7 @@
 #include "korvex/korvex.h"
 #include "lib/core/errors.h"
 #include "lib/core/layer_pair.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "platform/machine.h"
 
 using namespace korvex;
@@ -54,7 +54,7 @@ KORVEX_API void layer_copy(int16_t source, int16_t destination) {
 }
 
 KORVEX_API void layer_clear(int16_t layer) {
-    std::memset(layer_map(layer), 0, platform::SCREEN_BYTES);
+    std::memset(layer_map(layer), 0, LAYER_BYTES);
 }
 
 KORVEX_API uint8_t* base_layer_alloc(int16_t slot) {
@@ -71,7 +71,7 @@ KORVEX_API uint8_t* base_layer_alloc(int16_t slot) {
     }
     core.base_layer_segment[s] = memory;
     core.base_layer_used[s] = 1;
-    std::memset(memory, 0, platform::SCREEN_BYTES);
+    std::memset(memory, 0, LAYER_BYTES);
     return memory;
 }
 
@@ -111,10 +111,12 @@ uint16_t ems_area_move(uint8_t* base, uint32_t user_offset, uint16_t length, boo
 extern "C" {
 
 KORVEX_API uint16_t ems_area_get(void* destination, uint32_t user_offset, uint16_t length) {
+    if (!destination) return 0;
     return ems_area_move(static_cast<uint8_t*>(destination), user_offset, length, true);
 }
 
 KORVEX_API uint16_t ems_area_put(const void* source, uint32_t user_offset, uint16_t length) {
+    if (!source) return 0;
     return ems_area_move(const_cast<uint8_t*>(static_cast<const uint8_t*>(source)), user_offset,
                          length, false);
 }

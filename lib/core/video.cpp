@@ -1,7 +1,7 @@
 // The 320x200x256 mode, text mode and the wait for the vertical retrace.
 #include "korvex/korvex.h"
-#include "lib/core/state.h"
-#include "lib/input/mouse_service.h"
+#include "lib/core/library_state.h"
+#include "lib/input/mouse_steps.h"
 #include "platform/machine.h"
 
 using namespace korvex;

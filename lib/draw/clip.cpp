@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "korvex/korvex.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 
 using namespace korvex;
 

@@ -7,12 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "lib/core/state.h"
+#include "lib/core/layer_size.h"
+#include "lib/core/library_state.h"
 
 namespace korvex::draw {
-
-constexpr int LAYER_WIDTH = 320;
-constexpr int LAYER_HEIGHT = 200;
 
 // An inclusive rectangle; empty when x1 > x2 or y1 > y2.
 struct Bounds {

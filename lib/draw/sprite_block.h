@@ -1,6 +1,7 @@
 // The sprite block format: a little-endian word width x 8 (its low three bits carry nothing),
 // a word height, then width x height pixels row after row with no gap. Readers here never
-// trust more than the header: a block is taken to be as large as its header says.
+// trust more than the header: a block is taken to be as large as its header says. A null block
+// reads as one of no pixels, so every operation on it does nothing.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@ inline uint16_t block_word(const uint8_t* at) {
 }
 
 inline Block block_read(const void* block) {
+    if (!block) return Block{0, 0, nullptr};
     const auto* b = static_cast<const uint8_t*>(block);
     return Block{block_word(b) >> 3, block_word(b + 2), b + 4};
 }

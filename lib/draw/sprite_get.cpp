@@ -20,7 +20,7 @@ KORVEX_API void sprite_get(int16_t layer, int16_t x1, int16_t y1, int16_t x2, in
                            void* block) {
     const uint8_t* pixels = layer_map(layer);
     int w = x2 - x1 + 1, h = y2 - y1 + 1;
-    if (w < 1 || h < 1 || w > LAYER_WIDTH || h > LAYER_HEIGHT) return;
+    if (!block || w < 1 || h < 1 || w > LAYER_WIDTH || h > LAYER_HEIGHT) return;
     block_header_write(block, w, h);
     uint8_t* out = static_cast<uint8_t*>(block) + 4;
     Span cols = span_within(x1, w, 0, LAYER_WIDTH - 1);

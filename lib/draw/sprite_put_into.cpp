@@ -16,6 +16,7 @@ using namespace korvex::draw;
 
 extern "C" KORVEX_API void sprite_put_into(void* destination, int16_t x, int16_t y,
                                            const void* source) {
+    if (!destination || !source) return;
     Block d = block_read(destination);
     Block s = block_read(source);
     uint8_t* out = static_cast<uint8_t*>(destination) + 4;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "platform/machine.h"
 
 namespace korvex::image {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "platform/machine.h"
 
 namespace korvex::image {

@@ -1,7 +1,7 @@
-// image_load: the common frame around the three readers. The guard is armed first and
-// disarmed on every way out; the layer is resolved before the file is opened, so an
-// expanded-memory layer stays mapped for the whole load; the format byte chooses the reader;
-// every way out after the open closes the file.
+// image_load: the common frame around the three readers. The layer is resolved first, so an
+// expanded-memory layer stays mapped for the whole load; the guard is armed before the open
+// and disarmed on every way out; the format byte chooses the reader; every way out after the
+// open closes the file. A null name is a file that cannot be opened.
 //
 // Results: 0 read; 1 (error 4) cannot open; 2 (error 5) a read or seek failed or the file ended
 // before its data did, with what was read kept; 3 (error 11) an unknown format byte, a header
@@ -9,6 +9,7 @@
 #include "korvex/korvex.h"
 #include "lib/core/errors.h"
 #include "lib/image/picture_formats.h"
+#include "lib/image/picture_rows.h"
 #include "platform/machine.h"
 
 using namespace korvex;
@@ -29,16 +30,11 @@ LoadResult load(image::FileReader& in, const image::LoadRequest& request) {
     }
 }
 
-} // namespace
-
-extern "C" {
-
-KORVEX_API int16_t image_load(int16_t layer, int16_t x, int16_t y, const char* file_name,
-                              uint8_t* palette, int16_t* width, int16_t* height) {
+// The guard, the open, the reader, the close and the error code, around one request.
+int16_t load_file(const char* file_name, const image::LoadRequest& request) {
     critical_error_guard_arm();
-    image::LoadRequest request{layer_map(layer), x, y, palette, width, height};
     auto& dos = platform::machine().dos;
-    int32_t handle = dos.file_open(file_name);
+    int32_t handle = file_name ? dos.file_open(file_name) : -1;
     LoadResult result = LoadResult::open_failed;
     if (handle >= 0) {
         image::FileReader in(static_cast<uint16_t>(handle));
@@ -53,6 +49,22 @@ KORVEX_API int16_t image_load(int16_t layer, int16_t x, int16_t y, const char* f
     case LoadResult::bad_format: error_set(err::bad_format); break;
     }
     return static_cast<int16_t>(result);
+}
+
+} // namespace
+
+int16_t image::picture_rows(const char* file_name, RowSink& sink, uint8_t* palette, int16_t* width,
+                            int16_t* height) {
+    image::LoadRequest request{nullptr, 0, 0, palette, width, height, &sink};
+    return load_file(file_name, request);
+}
+
+extern "C" {
+
+KORVEX_API int16_t image_load(int16_t layer, int16_t x, int16_t y, const char* file_name,
+                              uint8_t* palette, int16_t* width, int16_t* height) {
+    image::LoadRequest request{layer_map(layer), x, y, palette, width, height};
+    return load_file(file_name, request);
 }
 
 } // extern "C"

@@ -28,11 +28,11 @@ KORVEX_API int16_t image_save(int16_t layer, int16_t x1, int16_t y1, int16_t x2,
     critical_error_guard_arm();
     const uint8_t* pixels = layer_map(layer);
     int left = std::max<int>(x1, 0), top = std::max<int>(y1, 0);
-    int right = std::min<int>(x2, image::LAYER_WIDTH - 1);
-    int bottom = std::min<int>(y2, image::LAYER_HEIGHT - 1);
+    int right = std::min<int>(x2, LAYER_WIDTH - 1);
+    int bottom = std::min<int>(y2, LAYER_HEIGHT - 1);
     int16_t result = 1;
     auto& dos = platform::machine().dos;
-    int32_t handle = left <= right && top <= bottom ? dos.file_create(file_name) : -1;
+    int32_t handle = file_name && left <= right && top <= bottom ? dos.file_create(file_name) : -1;
     if (handle >= 0) {
         image::SaveRequest request{pixels,
                                    static_cast<int16_t>(left),

@@ -2,9 +2,9 @@
 // data length), the data, and optionally the palette as stored (0 to 63).
 //
 // Segment A000h marks the full-screen form, a dump of 64,000 screen bytes taken as a 320-pixel
-// wide picture; any other segment marks a sprite block (width x 8, height, pixels). The file
-// has a palette unless its size, counted in 16 bits as the format always has, is exactly the
-// header and data.
+// wide picture (a data length of 0 is refused); any other segment marks a sprite block (width x 8,
+// height, pixels). The file has a palette unless its size, counted in 16 bits as the format always
+// has, is exactly the header and data.
 #include "lib/image/layer_target.h"
 #include "lib/image/picture_formats.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint16_t SCREEN_SEGMENT = 0xA000;
 
-ReadStatus rows_read(FileReader& in, const LayerTarget& target, uint32_t width, uint32_t bytes) {
+ReadStatus rows_read(FileReader& in, LayerTarget& target, uint32_t width, uint32_t bytes) {
     for (uint32_t r = 0; bytes > 0; ++r) {
         uint32_t n = bytes < width ? bytes : width;
         RowSpan span = target.row(static_cast<int32_t>(r));
@@ -36,6 +36,7 @@ ReadStatus rows_read(FileReader& in, const LayerTarget& target, uint32_t width, 
         if (s != ReadStatus::ok) return s;
         bytes -= n;
     }
+    target.finish();
     return ReadStatus::ok;
 }
 
@@ -48,14 +49,16 @@ LoadResult memory_image_load(FileReader& in, const LoadRequest& request) {
 
     ReadStatus s;
     if (segment == SCREEN_SEGMENT) {
-        request.size_out(320, 200);
-        LayerTarget target(request.pixels, request.x, request.y, 320);
+        // A dump of no bytes is no picture.
+        if (length == 0) return LoadResult::bad_format;
+        request.size_out(LAYER_WIDTH, LAYER_HEIGHT);
+        LayerTarget target(request, LAYER_WIDTH, LAYER_HEIGHT);
         // The whole screen at the layer's origin: one transfer straight into the layer.
-        if (request.x == 0 && request.y == 0 && length >= 64000) {
-            s = in.read(request.pixels, 64000);
-            if (s == ReadStatus::ok) s = in.skip(length - 64000u);
+        if (!request.rows && request.x == 0 && request.y == 0 && length >= LAYER_BYTES) {
+            s = in.read(request.pixels, LAYER_BYTES);
+            if (s == ReadStatus::ok) s = in.skip(length - LAYER_BYTES);
         } else {
-            s = rows_read(in, target, 320, length);
+            s = rows_read(in, target, LAYER_WIDTH, length);
         }
     } else {
         uint8_t block[4];
@@ -64,7 +67,7 @@ LoadResult memory_image_load(FileReader& in, const LoadRequest& request) {
         auto height = static_cast<int16_t>(le16(block + 2));
         if (width < 1 || height < 1) return LoadResult::bad_format;
         request.size_out(width, height);
-        LayerTarget target(request.pixels, request.x, request.y, width);
+        LayerTarget target(request, width, height);
         s = rows_read(in, target, static_cast<uint32_t>(width),
                       static_cast<uint32_t>(width) * static_cast<uint32_t>(height));
     }
@@ -74,13 +77,17 @@ LoadResult memory_image_load(FileReader& in, const LoadRequest& request) {
     s = in.size(size);
     if (s != ReadStatus::ok) return from(s);
     uint32_t data_end = length + 7u;
-    if (static_cast<uint16_t>(size) == static_cast<uint16_t>(data_end)) return LoadResult::ok;
+    if (static_cast<uint16_t>(size) == static_cast<uint16_t>(data_end)) {
+        request.palette_out(0);
+        return LoadResult::ok;
+    }
     s = in.seek(data_end);
     uint8_t colours[768];
     uint32_t got = 0;
     if (s == ReadStatus::ok) s = in.read(colours, 768, &got);
     if (request.palette)
         for (uint32_t i = 0; i < got; ++i) request.palette[i] = colours[i];
+    request.palette_out(got / 3);
     return from(s);
 }
 

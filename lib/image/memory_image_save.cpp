@@ -7,11 +7,11 @@ namespace korvex::image {
 
 void memory_image_save(FileWriter& out, const SaveRequest& r) {
     out.byte(MEMORY_IMAGE_MARKER);
-    if (r.w == 320 && r.h == 200) {
+    if (r.w == LAYER_WIDTH && r.h == LAYER_HEIGHT) {
         out.word(0xA000);
         out.word(0);
-        out.word(64000);
-        out.write(r.pixels, 64000);
+        out.word(static_cast<uint16_t>(LAYER_BYTES));
+        out.write(r.pixels, LAYER_BYTES);
     } else {
         out.byte('K'), out.byte('V'), out.byte('X'), out.byte(0xFE);
         out.word(static_cast<uint16_t>(r.w * r.h + 4));

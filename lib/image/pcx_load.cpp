@@ -21,7 +21,7 @@ namespace {
 // The decoding loop keeps a copy in locals (see decode), since stores through the layer
 // pointer could otherwise alias every field and force reloads after each pixel.
 struct LineWriter {
-    const LayerTarget* target;
+    LayerTarget* target;
     int32_t length, lines;
     int32_t line = 0, column = 0;
     RowSpan span;
@@ -94,17 +94,19 @@ LoadResult pcx_load(FileReader& in, const LoadRequest& request) {
     if (in.read(h + 1, 127) != ReadStatus::ok) return LoadResult::bad_format;
     // Three planes of 8 bits is a 24-bit picture, whose lines this decoder would misread.
     if (h[1] != 5 || h[2] != 1 || h[3] != 8 || h[65] != 1) return LoadResult::bad_format;
-    auto width = static_cast<int16_t>(le16(h + 8) - le16(h + 4) + 1);
-    auto height = static_cast<int16_t>(le16(h + 10) - le16(h + 6) + 1);
-    if (width < 1 || height < 1) return LoadResult::bad_format;
+    // The window's corners are unsigned: a maximum below its minimum is refused, not wrapped.
+    int32_t w = le16(h + 8) - le16(h + 4) + 1, h_ = le16(h + 10) - le16(h + 6) + 1;
+    if (w < 1 || w > 32767 || h_ < 1 || h_ > 32767) return LoadResult::bad_format;
+    auto width = static_cast<int16_t>(w), height = static_cast<int16_t>(h_);
     request.size_out(width, height);
     uint16_t bytes_per_line = le16(h + 66);
     int32_t line_length = bytes_per_line >= width ? bytes_per_line : width + (width & 1);
 
-    LayerTarget target(request.pixels, request.x, request.y, width);
+    LayerTarget target(request, width, height);
     LineWriter lines{&target, line_length, height, 0, 0, target.row(0)};
     ReadStatus s = decode(in, lines);
     if (s != ReadStatus::ok) return from(s);
+    target.finish();
 
     uint8_t marker;
     s = in.byte(marker);
@@ -114,6 +116,7 @@ LoadResult pcx_load(FileReader& in, const LoadRequest& request) {
     s = in.read(colours, 768, &got);
     if (request.palette)
         for (uint32_t i = 0; i < got; ++i) request.palette[i] = colours[i] >> 2;
+    request.palette_out(got / 3);
     return from(s);
 }
 

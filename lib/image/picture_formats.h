@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "lib/core/layer_size.h"
 #include "lib/image/file_reader.h"
 #include "lib/image/file_writer.h"
 
@@ -16,16 +17,32 @@ enum class LoadResult : int16_t { ok = 0, open_failed = 1, read_failed = 2, bad_
 
 constexpr uint8_t MEMORY_IMAGE_MARKER = 0xFD, BMP_MARKER = 'B', PCX_MARKER = 10;
 
+// Receives every row of a picture in the order the file holds them, and how many palette
+// entries the file stores; see picture_rows.h.
+class RowSink {
+  public:
+    virtual void row(int32_t r, const uint8_t* pixels, int32_t width) = 0;
+    virtual void palette_stored(uint32_t entries) = 0;
+
+  protected:
+    ~RowSink() = default;
+};
+
 struct LoadRequest {
     uint8_t* pixels; // the layer
     int16_t x, y;
     uint8_t* palette; // 768 bytes, or null when the caller does not want it
     int16_t* width;
     int16_t* height;
+    RowSink* rows = nullptr; // instead of the layer, when set
 
     void size_out(int16_t w, int16_t h) const {
         if (width) *width = w;
         if (height) *height = h;
+    }
+    // Whole palette entries the file held.
+    void palette_out(uint32_t entries) const {
+        if (rows) rows->palette_stored(entries);
     }
 };
 
@@ -39,7 +56,7 @@ struct SaveRequest {
     int16_t x1, y1, w, h;
     const uint8_t* palette;
 
-    const uint8_t* row(int r) const { return pixels + (y1 + r) * 320 + x1; }
+    const uint8_t* row(int r) const { return pixels + (y1 + r) * LAYER_WIDTH + x1; }
 };
 
 void memory_image_save(FileWriter& out, const SaveRequest& request);

@@ -6,7 +6,8 @@
 // the byte after a prefix updates its ordinary entry, so grey keys share the keypad's entries.
 #include "korvex/korvex.h"
 #include "lib/core/handlers.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
+#include "lib/input/keyboard_steps.h"
 #include "platform/machine.h"
 
 using namespace korvex;
@@ -28,6 +29,20 @@ void wait_until_released(int code) {
 
 } // namespace
 
+namespace korvex {
+
+void keyboard_shutdown() {
+    if (kb().keyboard_installed == 0) return;
+    platform::Machine& pc = platform::machine();
+    pc.interrupts.vector_set(
+        platform::vec::keyboard,
+        platform::far_address(kb().saved_keyboard_vector[0], kb().saved_keyboard_vector[1]));
+    pc.keyboard.set_bios_flags(kb().saved_shift_state);
+    kb().keyboard_installed = 0;
+}
+
+} // namespace korvex
+
 extern "C" {
 
 KORVEX_API void keyboard_install(void) {
@@ -43,13 +58,8 @@ KORVEX_API void keyboard_install(void) {
 
 KORVEX_API void keyboard_remove(void) {
     if (kb().keyboard_installed == 0) return;
-    platform::Machine& pc = platform::machine();
-    pc.interrupts.vector_set(
-        platform::vec::keyboard,
-        platform::far_address(kb().saved_keyboard_vector[0], kb().saved_keyboard_vector[1]));
-    pc.keyboard.set_bios_flags(kb().saved_shift_state);
+    keyboard_shutdown();
     for (auto& entry : kb().key_state) entry = 0;
-    kb().keyboard_installed = 0;
 }
 
 KORVEX_API void keyboard_interrupt(void) {

@@ -9,8 +9,8 @@
 // reset reaches the service, and the fields stay at their zeros.
 #include "korvex/korvex.h"
 #include "lib/core/handlers.h"
-#include "lib/core/state.h"
-#include "lib/input/mouse_service.h"
+#include "lib/core/library_state.h"
+#include "lib/input/mouse_steps.h"
 #include "platform/machine.h"
 
 using namespace korvex;

@@ -62,10 +62,12 @@ template <typename Target> void fade(Target target) {
 extern "C" {
 
 KORVEX_API void palette_fade_to(const uint8_t* palette) {
+    if (!palette) return;
     fade(to_palette(palette));
 }
 
 KORVEX_API void palette_fade_step(const uint8_t* palette) {
+    if (!palette) return;
     fade_pass(to_palette(palette));
 }
 

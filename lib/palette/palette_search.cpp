@@ -44,6 +44,7 @@ KORVEX_API int16_t palette_find_color(int16_t red, int16_t green, int16_t blue) 
 
 KORVEX_API int16_t palette_find_color_in(const uint8_t* palette, int16_t red, int16_t green,
                                          int16_t blue) {
+    if (!palette) return 0;
     Search s{red, green, blue};
     for (int16_t i = 0; i < 256; ++i)
         s.consider(i, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);

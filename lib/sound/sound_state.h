@@ -8,6 +8,8 @@ namespace korvex {
 struct SoundState {
     uint16_t sound_first_page = 0;
     uint8_t sound_slot_count = 0;
+    // The length of the sound in each slot, by slot number (1 to sound_slot_count).
+    uint16_t slot_length[256] = {};
 };
 
 } // namespace korvex

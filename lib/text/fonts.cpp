@@ -9,7 +9,7 @@
 
 #include "korvex/korvex.h"
 #include "lib/core/errors.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "lib/text/font_builtin.h"
 #include "lib/text/text_layout.h"
 #include "platform/machine.h"
@@ -52,11 +52,11 @@ KORVEX_API int16_t font_load(const char* name) {
 
 KORVEX_API int16_t text_length(const char* text) {
     if (!text || text[0] == 0) return 0;
-    int count = 0;
-    int width = text_advance(reinterpret_cast<const uint8_t*>(text),
-                             state.text.text_style & STYLE_BOLD, &count);
+    int64_t count = 0;
+    int64_t width = text_advance(reinterpret_cast<const uint8_t*>(text),
+                                 state.text.text_style & STYLE_BOLD, &count);
     if (state.text.text_style & STYLE_ITALIC) width += font_rows() / 4;
-    return static_cast<int16_t>(width);
+    return static_cast<int16_t>(std::clamp<int64_t>(width, INT16_MIN, INT16_MAX));
 }
 
 } // extern "C"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 
 namespace korvex {
 
@@ -14,9 +14,10 @@ inline int font_rows() {
 }
 
 // Sum of the characters' widths (plus 1 each when bold) and the spacing after each one;
-// `count` receives the number of characters.
-inline int text_advance(const uint8_t* text, bool bold, int* count) {
-    int sum = 0, n = 0;
+// `count` receives the number of characters. In 64 bits: a long text with a large spacing
+// goes far past any int.
+inline int64_t text_advance(const uint8_t* text, bool bold, int64_t* count) {
+    int64_t sum = 0, n = 0;
     for (; text[n] != 0; ++n) sum += state.font.font_widths[text[n]] + (bold ? 1 : 0);
     *count = n;
     return sum + n * state.text.text_spacing;

@@ -15,18 +15,16 @@
 
 #include "korvex/korvex.h"
 #include "lib/blend/blender_maps.h"
-#include "lib/core/state.h"
+#include "lib/core/layer_size.h"
+#include "lib/core/library_state.h"
+#include "lib/draw/clip.h"
 #include "lib/text/text_layout.h"
 
 using namespace korvex;
 
 namespace {
 
-constexpr int WIDTH = 320, HEIGHT = 200;
-
-struct Clip {
-    int left, right, top, bottom;
-};
+using Clip = draw::Bounds;
 
 struct Ink {
     const BlenderSlot* map; // null: draw unblended
@@ -39,18 +37,21 @@ void fill_row(uint8_t* line, int from, int to, uint8_t colour, const Ink& ink) {
 
 // The background box (rows y .. y + rows - 1) and the underline (row y + rows) over the
 // columns x .. x + width - 1.
-void draw_box_and_underline(uint8_t* pixels, const Clip& clip, int x, int y, int width, int rows,
-                            uint8_t colour, uint8_t style, const Ink& ink) {
-    int from = std::max(x, clip.left), to = std::min(x + width - 1, clip.right);
-    if (width <= 0 || from > to) return;
+void draw_box_and_underline(uint8_t* pixels, const Clip& clip, int64_t x, int y, int64_t width,
+                            int rows, uint8_t colour, uint8_t style, const Ink& ink) {
+    if (width <= 0) return;
+    int64_t from64 = std::max<int64_t>(x, clip.x1),
+            to64 = std::min<int64_t>(x + width - 1, clip.x2);
+    if (from64 > to64) return;
+    int from = static_cast<int>(from64), to = static_cast<int>(to64);
     if (style & STYLE_BACKGROUND) {
-        int first = std::max(y, clip.top), last = std::min(y + rows - 1, clip.bottom);
+        int first = std::max(y, clip.y1), last = std::min(y + rows - 1, clip.y2);
         for (int row = first; row <= last; ++row)
-            fill_row(pixels + row * WIDTH, from, to, state.text.text_background, ink);
+            fill_row(pixels + row * LAYER_WIDTH, from, to, state.text.text_background, ink);
     }
     int underline = y + rows;
-    if ((style & STYLE_UNDERLINE) && underline >= clip.top && underline <= clip.bottom)
-        fill_row(pixels + underline * WIDTH, from, to, colour, ink);
+    if ((style & STYLE_UNDERLINE) && underline >= clip.y1 && underline <= clip.y2)
+        fill_row(pixels + underline * LAYER_WIDTH, from, to, colour, ink);
 }
 
 // Byte k is FFh where bit 7 - k of the glyph row is set: a row as an 8-pixel write mask.
@@ -81,8 +82,8 @@ void plain_row(uint8_t* at, uint8_t bits, bool bold, uint8_t colour) {
 
 // One character's glyph rows with its left edge at pen; returns the pen after the rows (the
 // italic steps taken).
-int draw_glyph(uint8_t* pixels, const Clip& clip, int pen, int y, uint8_t ch, int rows,
-               uint8_t colour, uint8_t style, const Ink& ink) {
+int64_t draw_glyph(uint8_t* pixels, const Clip& clip, int64_t pen, int y, uint8_t ch, int rows,
+                   uint8_t colour, uint8_t style, const Ink& ink) {
     const uint8_t* glyph = state.font.font_glyphs + ch * 8;
     const uint8_t* texture = state.text.text_texture;
     bool bold = style & STYLE_BOLD, italic = style & STYLE_ITALIC;
@@ -93,17 +94,17 @@ int draw_glyph(uint8_t* pixels, const Clip& clip, int pen, int y, uint8_t ch, in
     for (int r = 0; r < rows; ++r) {
         int row = y + r;
         uint8_t bits = glyph[r];
-        if (bits != 0 && row >= clip.top && row <= clip.bottom) {
-            uint8_t* line = pixels + row * WIDTH;
-            if (plain && pen >= clip.left && pen + 8 <= clip.right) {
+        if (bits != 0 && row >= clip.y1 && row <= clip.y2) {
+            uint8_t* line = pixels + row * LAYER_WIDTH;
+            if (plain && pen >= clip.x1 && pen + 8 <= clip.x2) {
                 plain_row(line + pen, bits, bold, colour);
             } else {
                 for (int k = 0; k < 8; ++k) {
                     if (!(bits & (0x80 >> k))) continue;
                     uint8_t c = textured ? texture[r * 8 + k] : colour;
-                    int px = pen + k;
-                    if (px >= clip.left && px <= clip.right) line[px] = ink.over(c, line[px]);
-                    if (bold && px + 1 >= clip.left && px + 1 <= clip.right)
+                    int64_t px = pen + k;
+                    if (px >= clip.x1 && px <= clip.x2) line[px] = ink.over(c, line[px]);
+                    if (bold && px + 1 >= clip.x1 && px + 1 <= clip.x2)
                         line[px + 1] = bold_ink.over(c, line[px + 1]);
                 }
             }
@@ -114,28 +115,29 @@ int draw_glyph(uint8_t* pixels, const Clip& clip, int pen, int y, uint8_t ch, in
 }
 
 void print(int16_t layer, const uint8_t* text, int x, int y, uint8_t colour, uint8_t style) {
+    // Centring uses the box as set; drawing the box cut to the layer.
     const DrawState& draw = state.draw;
-    Clip clip{std::max<int>(draw.clip_x1, 0), std::min<int>(draw.clip_x2, WIDTH - 1),
-              std::max<int>(draw.clip_y1, 0), std::min<int>(draw.clip_y2, HEIGHT - 1)};
+    const Clip clip = draw::clip_bounds();
     uint8_t* pixels = layer_map(layer);
     Ink ink{(style & STYLE_BLEND) ? blender_active(state.text.text_blender) : nullptr};
     bool bold = style & STYLE_BOLD, italic = style & STYLE_ITALIC;
     int rows = font_rows();
     int slant = italic ? rows / 4 : 0;
 
-    int count = 0;
-    int width = text_advance(text, bold, &count);
+    int64_t count = 0;
+    int64_t width = text_advance(text, bold, &count);
     if (count > 0) width -= state.text.text_spacing; // none after the last character
+    int64_t left = x;
     if (x == TEXT_CENTRE) {
-        int room = draw.clip_x2 - draw.clip_x1 + 1 - width;
-        x = draw.clip_x1 + (room >= 0 ? room / 2 : -((-room + 1) / 2));
+        int64_t room = draw.clip_x2 - draw.clip_x1 + 1 - width;
+        left = draw.clip_x1 + (room >= 0 ? room / 2 : -((-room + 1) / 2));
     }
     width += slant;
-    draw_box_and_underline(pixels, clip, x, y, width, rows, colour, style, ink);
+    draw_box_and_underline(pixels, clip, left, y, width, rows, colour, style, ink);
 
-    int pen = x + slant;
+    int64_t pen = left + slant;
     int extra = state.text.text_spacing + (bold ? 1 : 0) + (italic ? 2 : 0);
-    for (int i = 0; i < count; ++i) {
+    for (int64_t i = 0; i < count; ++i) {
         uint8_t ch = text[i];
         pen = draw_glyph(pixels, clip, pen, y, ch, rows, colour, style, ink);
         pen += state.font.font_widths[ch] + extra;

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "korvex/korvex.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 
 using namespace korvex;
 

@@ -46,7 +46,8 @@ class HeadlessBackend final : public Backend {
     void pump() override {
         if (++polls_ < POLLS_PER_STEP) return;
         polls_ = 0;
-        if (machine_->input_pending())
+        // A program that put its own handler on the timer may be pacing itself by its ticks.
+        if (machine_->input_pending() || machine_->timer.handler_replaced())
             polled_ns_ = 0;
         else if (polled_ns_ > POLLING_WITHOUT_INPUT_LIMIT_NS)
             stuck("the program keeps polling for input, but no input is left to deliver "

@@ -13,13 +13,17 @@
 // hidden again in text mode, where the program's output is its console's.
 //
 // Keyboard bytes and the host pointer's positions and buttons from the window are moved into
-// the keyboard controller and the mouse service at service points; a 1 kHz ticker raises
-// service_due so that a program polling key_down or mouse_left sees them. The mouse service's
-// pointer, when shown, goes with each frame and is drawn over it in the window. The screenshot
-// key calls the program's saver here, at a service point on the program's thread (never on the
-// window's). Closing the window calls the program's close handler there too; a program without
-// one ends as its own shutdown would: lib_close, then exit status 0. When no window can be
-// opened the program runs on without one, and says so once.
+// the keyboard controller and the mouse service at service points, and so are the game
+// controllers' sticks (sdl_controllers.h, from the start, window or not) into the game port.
+// A ticker raises service_due 1,000 times a second while the window is open, so that a program
+// polling key_down or mouse_left sees its input, and at the moment each timed event (a timer
+// tick) is due, so that a program polling timer_tick sees the tick then, not up to a beat later.
+// The mouse service's pointer, when shown, goes with each frame and is drawn over it in the window.
+// The screenshot key calls the program's saver here, at a service point on the program's thread
+// (never on the window's). Closing the window calls the program's close handler there too; a
+// program without one ends as its own shutdown would: lib_close, then exit status 0. When no window
+// can be opened the program runs on without one, and says so once.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +33,7 @@
 
 #include "korvex/korvex.h"
 #include "platform/machine.h"
+#include "platform/sdl/sdl_controllers.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_settings.h"
 #include "platform/sdl/sdl_window.h"
@@ -47,14 +52,33 @@ class SdlBackend final : public Backend {
   public:
     explicit SdlBackend(const Settings& settings)
         : settings_(sdl::display_settings(settings)), epoch_(std::chrono::steady_clock::now()),
-          pacer_([this] { return now_ns(); }) {}
+          pacer_([this] { return now_ns(); }), controllers_on_(settings.on("KORVEX_CONTROLLERS")) {}
     ~SdlBackend() override { close_window(); }
 
     const char* name() const override { return "sdl"; }
 
-    uint64_t now_ns() const override { return host_now() - held_back_; }
+    uint64_t now_ns() const override {
+        return host_now() - held_back_.load(std::memory_order_relaxed);
+    }
 
-    void attach(Machine& machine) override { machine_ = &machine; }
+    void attach(Machine& machine) override {
+        machine_ = &machine;
+        if (controllers_on_) {
+            std::string error;
+            controllers_ = sdl::Controllers::open(epoch_, error);
+            if (!controllers_)
+                std::fprintf(stderr, "korvex: no game controllers (%s)\n", error.c_str());
+        }
+        sdl::Ticker::Hooks hooks;
+        hooks.now = [this] { return host_now(); };
+        hooks.next_wake = [this] {
+            uint64_t due = service_next_due.load(std::memory_order_relaxed);
+            return due == UINT64_MAX ? due : due + held_back_.load(std::memory_order_relaxed);
+        };
+        hooks.beating = [this] { return window_open_.load(std::memory_order_relaxed); };
+        hooks.tick = [] { service_due.store(true, std::memory_order_relaxed); };
+        ticker_ = std::make_unique<sdl::Ticker>(std::move(hooks));
+    }
 
     void mode_changed(uint8_t mode) override {
         if (mode == 0x13) {
@@ -72,6 +96,7 @@ class SdlBackend final : public Backend {
 
     void pump() override {
         service_due.store(false, std::memory_order_relaxed);
+        take_sticks();
         if (!window_ || closing_) return;
         if (window_->close_requested()) take_close();
         take_input();
@@ -81,7 +106,7 @@ class SdlBackend final : public Backend {
 
     void idle(WaitFor what, uint64_t deadline_ns) override {
         uint64_t seen = now_ns();
-        held_back_ = 0;
+        held_back_.store(0, std::memory_order_relaxed);
         if (what == WaitFor::input)
             idle_for_input(deadline_ns);
         else
@@ -90,7 +115,9 @@ class SdlBackend final : public Backend {
 
     void close_window() {
         ticker_.reset();
+        window_open_.store(false, std::memory_order_relaxed);
         window_.reset();
+        controllers_.reset();
         if (window_owner == this) window_owner = nullptr;
     }
 
@@ -107,7 +134,7 @@ class SdlBackend final : public Backend {
     void hold_at(uint64_t deadline_ns, uint64_t seen_ns) {
         uint64_t at = deadline_ns > seen_ns ? deadline_ns : seen_ns;
         uint64_t now = host_now();
-        held_back_ = now > at ? now - at : 0;
+        held_back_.store(now > at ? now - at : 0, std::memory_order_relaxed);
     }
 
     void open_window() {
@@ -122,8 +149,7 @@ class SdlBackend final : public Backend {
                          error.c_str());
             return;
         }
-        ticker_ = std::make_unique<sdl::Ticker>(
-            [] { service_due.store(true, std::memory_order_relaxed); });
+        window_open_.store(true, std::memory_order_relaxed);
         // Return from main runs the exit hooks before the static machine goes: close the window
         // first, before any library's own hook tears down what the window thread still uses.
         static bool hooked = false;
@@ -147,6 +173,14 @@ class SdlBackend final : public Backend {
             else
                 machine_->mouse.queue_buttons(m.buttons, m.due_ns);
         }
+    }
+
+    void take_sticks() {
+        if (!controllers_ || !controllers_->waiting()) return;
+        sticks_.clear();
+        controllers_->take(sticks_);
+        for (const sdl::StickChange& c : sticks_)
+            machine_->game_port.queue_stick(c.stick, c.input, c.due_ns);
     }
 
     // Once per press of the screenshot key. The saver is the program's code and may itself
@@ -244,6 +278,10 @@ class SdlBackend final : public Backend {
     Machine* machine_ = nullptr;
     std::unique_ptr<sdl::Window> window_;
     std::unique_ptr<sdl::Ticker> ticker_;
+    std::unique_ptr<sdl::Controllers> controllers_;
+    std::vector<sdl::StickChange> sticks_;
+    const bool controllers_on_;
+    std::atomic<bool> window_open_{false};
     std::vector<sdl::TimedByte> input_;
     std::vector<sdl::MouseInput> mouse_input_;
     bool in_saver_ = false;
@@ -251,8 +289,8 @@ class SdlBackend final : public Backend {
     bool window_failed_ = false;
     bool shown_ = false;
     bool closing_ = false;
-    uint64_t next_frame_ = 0; // the retrace whose start hands over the next frame
-    uint64_t held_back_ = 0;  // how far the program's clock is behind the host's
+    uint64_t next_frame_ = 0;            // the retrace whose start hands over the next frame
+    std::atomic<uint64_t> held_back_{0}; // how far the program's clock is behind the host's
 };
 
 } // namespace

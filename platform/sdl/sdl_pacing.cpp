@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace korvex::platform::sdl {
 
 namespace {
@@ -16,7 +20,10 @@ void cpu_relax() {
 
 } // namespace
 
-Pacer::Pacer(Now now, Sleep sleep) : now_(std::move(now)), sleep_(std::move(sleep)) {
+Pacer::Pacer(Now now, Sleep sleep, uint64_t margin_min, uint64_t margin_max)
+    : now_(std::move(now)), sleep_(std::move(sleep)), margin_min_(margin_min),
+      margin_max_(margin_max),
+      margin_(margin_max < MARGIN_START_NS ? margin_max : MARGIN_START_NS) {
     if (!sleep_)
         sleep_ = [](uint64_t ns) { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); };
 }
@@ -31,8 +38,8 @@ void Pacer::sleep_towards(uint64_t deadline_ns) {
     uint64_t wanted = late + late / 2 + 100'000;
     uint64_t decayed = margin_ - margin_ / 256;
     margin_ = wanted > decayed ? wanted : decayed;
-    if (margin_ < MARGIN_MIN_NS) margin_ = MARGIN_MIN_NS;
-    if (margin_ > MARGIN_MAX_NS) margin_ = MARGIN_MAX_NS;
+    if (margin_ < margin_min_) margin_ = margin_min_;
+    if (margin_ > margin_max_) margin_ = margin_max_;
 }
 
 void Pacer::wait_until(uint64_t deadline_ns) {
@@ -40,19 +47,59 @@ void Pacer::wait_until(uint64_t deadline_ns) {
     while (now_() < deadline_ns) cpu_relax();
 }
 
-Ticker::Ticker(std::function<void()> tick) {
-    thread_ = std::thread([this, tick = std::move(tick)] {
-        std::unique_lock lock(mutex_);
-        auto next = std::chrono::steady_clock::now();
-        while (!stop_) {
-            next += std::chrono::milliseconds(1);
+Ticker::Ticker(Hooks hooks) : hooks_(std::move(hooks)) {
+    thread_ = std::thread([this] { run(); });
+}
+
+void Ticker::run() {
+#ifdef __linux__
+    // Wake when asked: the default slack of 50 us would make every timed call late.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+    std::unique_lock lock(mutex_);
+    auto stopped = [this] { return stop_; };
+    Pacer pacer(
+        hooks_.now,
+        [&](uint64_t ns) { stop_cv_.wait_for(lock, std::chrono::nanoseconds(ns), stopped); },
+        SPIN_MARGIN_MIN_NS, SPIN_MARGIN_MAX_NS);
+    uint64_t beat = hooks_.now() + BEAT_NS;
+    uint64_t raised_for = UINT64_MAX; // the wake already called for, until the program takes it
+    uint64_t look_again = UINT64_MAX;
+    uint64_t look_step = RECHECK_NS;
+    while (!stop_) {
+        uint64_t now = hooks_.now();
+        if (beat <= now) {
+            if (hooks_.beating()) hooks_.tick();
+            beat += BEAT_NS;
             // Falling behind (a stopped process, a loaded host) restarts the beat, no burst.
-            auto now = std::chrono::steady_clock::now();
-            if (next < now) next = now + std::chrono::milliseconds(1);
-            stop_cv_.wait_until(lock, next, [this] { return stop_; });
-            if (!stop_) tick();
+            if (beat <= now) beat = now + BEAT_NS;
+            continue;
         }
-    });
+        uint64_t due = hooks_.next_wake();
+        if (due == raised_for) {
+            due = UINT64_MAX;
+        } else {
+            look_again = UINT64_MAX;
+            look_step = RECHECK_NS;
+        }
+        uint64_t until = beat < look_again ? beat : look_again;
+        if (due <= until) {
+            pacer.wait_until(due);
+            if (stop_) break;
+            hooks_.tick();
+            raised_for = due;
+            look_again = hooks_.now() + look_step;
+            continue;
+        }
+        stop_cv_.wait_until(
+            lock, std::chrono::steady_clock::now() + std::chrono::nanoseconds(until - now),
+            stopped);
+        if (until == look_again) {
+            // Not taken yet: the program is busy elsewhere; look less often, then at the beat.
+            look_step *= 4;
+            look_again = look_step < BEAT_NS ? hooks_.now() + look_step : UINT64_MAX;
+        }
+    }
 }
 
 Ticker::~Ticker() {

@@ -1,5 +1,5 @@
 // Real time for the SDL backend: waits that end on the clock to a few microseconds, and the
-// ticker that makes service points look for window events.
+// ticker that makes service points look for window events and for timed events due.
 //
 // A wait sleeps until a margin before its deadline, then spins on the clock. The margin follows
 // the host: it grows at once to cover a sleep that woke late, and shrinks slowly back while
@@ -23,7 +23,8 @@ class Pacer {
     static constexpr uint64_t MARGIN_START_NS = 1'000'000;
     static constexpr uint64_t MARGIN_MAX_NS = 4'000'000;
 
-    explicit Pacer(Now now, Sleep sleep = nullptr);
+    explicit Pacer(Now now, Sleep sleep = nullptr, uint64_t margin_min = MARGIN_MIN_NS,
+                   uint64_t margin_max = MARGIN_MAX_NS);
 
     // Returns at the first moment at or after deadline_ns.
     void wait_until(uint64_t deadline_ns);
@@ -35,18 +36,41 @@ class Pacer {
   private:
     Now now_;
     Sleep sleep_;
-    uint64_t margin_ = MARGIN_START_NS;
+    uint64_t margin_min_;
+    uint64_t margin_max_;
+    uint64_t margin_;
 };
 
-// Raises a flag a thousand times a second, on a thread of its own, until destroyed.
+// On a thread of its own until destroyed: calls `tick` a thousand times a second while
+// `beating` says so (window events to take), and at each moment `next_wake` names (the next
+// timed event, on the host's clock; UINT64_MAX for none) to within microseconds: it sleeps
+// towards the moment and spins the last stretch, so a program busy-waiting on a query sees a
+// timer tick when it is due, not at the next beat. Its spin is kept short (at most
+// SPIN_MARGIN_MAX_NS a wake; its sleeps ask for no timer slack): on a loaded host a longer one
+// only takes the processor from the program it is meant to wake. It reads `next_wake` at least once
+// a beat and again shortly after each timed call, when a polling program has queued the next event.
 class Ticker {
   public:
-    explicit Ticker(std::function<void()> tick);
+    struct Hooks {
+        std::function<uint64_t()> now;
+        std::function<uint64_t()> next_wake;
+        std::function<bool()> beating;
+        std::function<void()> tick;
+    };
+    static constexpr uint64_t BEAT_NS = 1'000'000;
+    static constexpr uint64_t SPIN_MARGIN_MIN_NS = 100'000;
+    static constexpr uint64_t SPIN_MARGIN_MAX_NS = 250'000;
+    static constexpr uint64_t RECHECK_NS = 20'000;
+
+    explicit Ticker(Hooks hooks);
     ~Ticker();
     Ticker(const Ticker&) = delete;
     Ticker& operator=(const Ticker&) = delete;
 
   private:
+    void run();
+
+    Hooks hooks_;
     std::mutex mutex_;
     std::condition_variable stop_cv_;
     bool stop_ = false;

@@ -3,8 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "blend/scratch_files.h"
+#include "korvex/korvex.hpp"
 #include "support/fixture.h"
+#include "support/scratch_dir.h"
 #include "tools/blend_maps.h"
 
 namespace korvex::test {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/fixture.h"
+#include "support/window_kinds.h"
 
 namespace korvex::test {
 namespace {
@@ -186,12 +187,10 @@ TEST_F(BlendedDrawing, LayerCopyBlendsEveryPixelButColourZero) {
 }
 
 class BlendedLayerCopyWindow : public BlendedDrawing,
-                               public ::testing::WithParamInterface<platform::Ems::WindowKind> {
+                               public ::testing::WithParamInterface<WindowKind> {
   protected:
     void SetUp() override {
-        platform::MachineConfig config;
-        config.ems_window = GetParam();
-        fresh_machine(config);
+        fresh_window_machine(GetParam());
         ASSERT_EQ(blender_create(1, 16, 31), 0);
         blender_set(1, 20, 5, 99);
         blender_set(1, 20, 6, 98);
@@ -232,9 +231,7 @@ TEST_P(BlendedLayerCopyWindow, NothingRecordedStaysUnrecorded) {
     expect_blended(layer_map(2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, BlendedLayerCopyWindow,
-                         ::testing::Values(platform::Ems::WindowKind::alias,
-                                           platform::Ems::WindowKind::copy));
+INSTANTIATE_TEST_SUITE_P(Window, BlendedLayerCopyWindow, WINDOW_KINDS, window_kind_name);
 
 } // namespace
 } // namespace korvex::test

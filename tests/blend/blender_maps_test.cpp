@@ -2,8 +2,10 @@
 #include <cstring>
 #include <vector>
 
-#include "blend/scratch_files.h"
+#include "korvex/korvex.hpp"
+#include "lib/core/errors.h"
 #include "support/fixture.h"
+#include "support/scratch_dir.h"
 
 namespace korvex::test {
 namespace {
@@ -61,12 +63,12 @@ TEST_F(BlenderMaps, CreateFailuresLeaveTheSlotAsItWas) {
     ASSERT_EQ(blender_create(1, 16, 31), 0);
     blender_set(1, 20, 5, 99);
     EXPECT_EQ(blender_create(1, 0, 255), 2);
-    EXPECT_EQ(error_text(), "Blender map already allocated");
+    EXPECT_EQ(korvex::lib_error_text(), "Blender map already allocated");
     EXPECT_EQ(blender_get(1, 20, 5), 99);
 
     headless_base_memory_set(4095);
     EXPECT_EQ(blender_create(2, 16, 31), 1);
-    EXPECT_EQ(error_text(), "Not enough free base memory");
+    EXPECT_EQ(korvex::lib_error_text(), "Not enough free base memory");
     EXPECT_EQ(state.blend.slots[1].active, 0);
     EXPECT_EQ(blender_get(2, 16, 0), -1);
     headless_base_memory_set(4096);
@@ -83,7 +85,7 @@ TEST_F(BlenderMaps, BadMapNumbersAndReversedRangesAreRefused) {
         SCOPED_TRACE(testing::Message() << c.map << " " << c.first << ".." << c.last);
         state.core.error_code = err::success;
         EXPECT_EQ(blender_create(c.map, c.first, c.last), 3);
-        EXPECT_EQ(error_text(), "Incompatible blender map");
+        EXPECT_EQ(korvex::lib_error_text(), "Incompatible blender map");
     }
     EXPECT_EQ(headless_base_memory_free(), free_before);
     for (const BlenderSlot& slot : state.blend.slots) EXPECT_EQ(slot.active, 0);
@@ -94,7 +96,7 @@ TEST_F(BlenderMaps, BadMapNumbersAndReversedRangesAreRefused) {
         EXPECT_EQ(blender_get(map, 0, 0), -1);
         EXPECT_EQ(blender_load(map, "none"), 1);
         EXPECT_EQ(blender_save(map, "none"), 1);
-        EXPECT_EQ(error_text(), "Blender map is not active");
+        EXPECT_EQ(korvex::lib_error_text(), "Blender map is not active");
     }
 }
 
@@ -129,7 +131,7 @@ TEST_F(BlenderMaps, SaveThenLoadMovesTheWholeTable) {
         for (int b = 0; b < 256; ++b)
             blender_set(1, static_cast<int16_t>(f), static_cast<int16_t>(b),
                         static_cast<int16_t>(f * 7 + b));
-    std::string at = dir.file("full.bmp");
+    std::string at = dir.path("full.bmp");
     ASSERT_EQ(blender_save(1, at.c_str()), 0);
     EXPECT_EQ(ScratchDir::read(at), bmap_bytes(0, 255));
 
@@ -154,7 +156,7 @@ TEST_F(BlenderMaps, LoadNeedsTheSameColourCountAndKeepsTheSlotsRange) {
 
     ASSERT_EQ(blender_create(2, 0, 31), 0);
     EXPECT_EQ(blender_load(2, at.c_str()), 4);
-    EXPECT_EQ(error_text(), "Incompatible blender map");
+    EXPECT_EQ(korvex::lib_error_text(), "Incompatible blender map");
     EXPECT_EQ(blender_get(2, 5, 0), 5);
     EXPECT_EQ(headless_files_open(), 0u);
 }
@@ -198,7 +200,7 @@ TEST_F(BlenderMaps, LoadFailuresGiveTheirResultsAndCloseTheFile) {
         SCOPED_TRACE(c.what);
         std::string at = dir.write("case.bmap", c.bytes);
         EXPECT_EQ(blender_load(1, at.c_str()), c.result);
-        EXPECT_EQ(error_text(), c.message);
+        EXPECT_EQ(korvex::lib_error_text(), c.message);
         EXPECT_EQ(headless_files_open(), 0u);
         EXPECT_EQ(headless_critical_guard_armed(), 0);
     }
@@ -207,17 +209,17 @@ TEST_F(BlenderMaps, LoadFailuresGiveTheirResultsAndCloseTheFile) {
     EXPECT_EQ(blender_get(1, 53, 9), 3 * 7 + 9);
     EXPECT_EQ(blender_get(1, 53, 10), 53);
 
-    EXPECT_EQ(blender_load(2, dir.file("case.bmap").c_str()), 1);
-    EXPECT_EQ(error_text(), "Blender map is not active");
-    EXPECT_EQ(blender_load(1, dir.file("missing.bmap").c_str()), 2);
-    EXPECT_EQ(error_text(), "Unable to open file");
+    EXPECT_EQ(blender_load(2, dir.path("case.bmap").c_str()), 1);
+    EXPECT_EQ(korvex::lib_error_text(), "Blender map is not active");
+    EXPECT_EQ(blender_load(1, dir.path("missing.bmap").c_str()), 2);
+    EXPECT_EQ(korvex::lib_error_text(), "Unable to open file");
 
     std::string at = dir.write("good.bmap", good);
     for (uint32_t countdown : {1u, 2u}) { // the header read, then the table read
         SCOPED_TRACE(countdown);
         headless_dos_fault(2, countdown);
         EXPECT_EQ(blender_load(1, at.c_str()), 5);
-        EXPECT_EQ(error_text(), "General file reading error");
+        EXPECT_EQ(korvex::lib_error_text(), "General file reading error");
         EXPECT_EQ(headless_files_open(), 0u);
         EXPECT_EQ(headless_critical_guard_armed(), 0);
     }
@@ -226,17 +228,17 @@ TEST_F(BlenderMaps, LoadFailuresGiveTheirResultsAndCloseTheFile) {
 
 TEST_F(BlenderMaps, SaveFailuresGiveTheirResults) {
     ScratchDir dir;
-    std::string at = dir.file("out.bmap");
+    std::string at = dir.path("out.bmap");
     EXPECT_EQ(blender_save(1, at.c_str()), 1);
-    EXPECT_EQ(error_text(), "Blender map is not active");
+    EXPECT_EQ(korvex::lib_error_text(), "Blender map is not active");
     ASSERT_EQ(blender_create(1, 0, 0), 0);
-    EXPECT_EQ(blender_save(1, dir.file("no/such/dir.bmap").c_str()), 2);
-    EXPECT_EQ(error_text(), "Cannot create file");
+    EXPECT_EQ(blender_save(1, dir.path("no/such/dir.bmap").c_str()), 2);
+    EXPECT_EQ(korvex::lib_error_text(), "Cannot create file");
     for (uint32_t countdown : {1u, 2u}) { // the header write, then the table write
         SCOPED_TRACE(countdown);
         headless_dos_fault(3, countdown);
         EXPECT_EQ(blender_save(1, at.c_str()), 3);
-        EXPECT_EQ(error_text(), "General file writing error");
+        EXPECT_EQ(korvex::lib_error_text(), "General file writing error");
         EXPECT_EQ(headless_files_open(), 0u);
         EXPECT_EQ(headless_critical_guard_armed(), 0);
     }

@@ -2,8 +2,9 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <korvex/headless.h>
+#include <korvex/headless.h> /* the earlier name still works */
 #include <korvex/korvex.h>
+#include <korvex/machine_controls.h>
 
 int main(void) {
     char message[33] = {0};
@@ -17,6 +18,11 @@ int main(void) {
     layer_copy(2, 0);
     int ok = layer_address(0)[320 * 10 + 10] == 42 && lib_version() == 0x013D &&
              strncmp(lib_id(), "Korvex v1.61", 12) == 0;
+    /* A key pressed through the machine controls, named as the public header names it. */
+    keyboard_install();
+    headless_key_press(KVX_KEY_ESC, 0);
+    ok = ok && key_down(KVX_KEY_ESC) == -1;
+    keyboard_remove();
     lib_close();
     printf("consumer: %s\n", ok ? "ok" : "wrong pixel");
     return ok ? 0 : 1;

@@ -1,15 +1,14 @@
 // Layer numbers, the window record and the whole-layer operations, on both forms of the
 // expanded-memory window (aliased pages and copied pages).
 #include "support/fixture.h"
+#include "support/window_kinds.h"
 
 namespace korvex::test {
 
-class Layers : public ::testing::TestWithParam<platform::Ems::WindowKind> {
+class Layers : public ::testing::TestWithParam<WindowKind> {
   protected:
     void SetUp() override {
-        platform::MachineConfig config;
-        config.ems_window = GetParam();
-        fresh_machine(config);
+        fresh_window_machine(GetParam());
         ASSERT_EQ(lib_init(3, 0, 64), 0);
         headless_ems_calls_reset();
     }
@@ -26,13 +25,7 @@ class Layers : public ::testing::TestWithParam<platform::Ems::WindowKind> {
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Window, Layers,
-                         ::testing::Values(platform::Ems::WindowKind::alias,
-                                           platform::Ems::WindowKind::copy),
-                         [](const auto& info) {
-                             return info.param == platform::Ems::WindowKind::alias ? "alias"
-                                                                                   : "copy";
-                         });
+INSTANTIATE_TEST_SUITE_P(Window, Layers, WINDOW_KINDS, window_kind_name);
 
 TEST_P(Layers, RecordedLayerCostsNothingAnotherCostsFourMaps) {
     uint8_t* first = layer_map(1);

@@ -141,6 +141,44 @@ TEST_F(Korvex, CloseUndoesAndIsIdempotent) {
     EXPECT_EQ(state.core.ems_page_count, 8);
 }
 
+// A handler installed before a start that fails (or with no start at all) is removed by
+// lib_close all the same; what only an open library holds is left to an open library.
+TEST_F(Korvex, CloseRemovesHandlersWhateverTheStartDid) {
+    struct Case {
+        const char* what;
+        bool start, driver, cpu;
+    } cases[] = {
+        {"never started", false, true, true},
+        {"no processor", true, true, false},
+        {"no driver", true, false, true},
+        {"started", true, true, true},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        headless_ems_set(c.driver, 2048);
+        headless_cpu_set(c.cpu);
+        headless_bios_flags_set(0x20);
+        vga_init();
+        keyboard_install();
+        headless_bios_flags_set(0x00);
+        if (c.start) lib_init(2, 0, 0);
+        bool opened = state.core.initialized == 1;
+        lib_close();
+        EXPECT_EQ(headless_vector_get(0x09), platform::machine().keyboard.system_handler())
+            << c.what;
+        EXPECT_EQ(state.keyboard.keyboard_installed, 0) << c.what;
+        EXPECT_EQ(headless_bios_flags() & 0x70, 0x20) << c.what << ": shift state put back";
+        HeadlessMouseState mouse;
+        headless_mouse_read(&mouse);
+        EXPECT_EQ(mouse.callback, 0u) << c.what << ": no event reaches a closed library";
+        EXPECT_EQ(headless_video_mode(), opened ? 0x03 : 0x13) << c.what;
+        // Nothing is left to undo: a second close changes nothing.
+        headless_bios_flags_set(0x40);
+        lib_close();
+        EXPECT_EQ(headless_bios_flags(), 0x40) << c.what;
+    }
+}
+
 TEST_F(Korvex, RecordSort) {
     struct Rec {
         uint8_t tag;
@@ -163,6 +201,17 @@ TEST_F(Korvex, RecordSort) {
     record_sort(one, 1, sizeof(Rec), 1);
     record_sort(one, 0, sizeof(Rec), 1);
     EXPECT_EQ(one[0].tag, 'z');
+
+    // A key that does not lie inside the record sorts nothing (and reads nothing outside).
+    struct Wild {
+        int16_t size, key;
+    } wild[] = {{-4, 1}, {4, 3}, {4, 200}, {4, -1}, {1, 0}, {0, 0}, {-32768, -32768}};
+    for (const Wild& w : wild) {
+        SCOPED_TRACE(testing::Message() << "size " << w.size << ", key at " << w.key);
+        Rec recs[3] = {{'a', 3, 9}, {'b', 1, 8}, {'c', 2, 7}};
+        record_sort(recs, 3, w.size, w.key);
+        EXPECT_EQ(std::string({char(recs[0].tag), char(recs[1].tag), char(recs[2].tag)}), "abc");
+    }
 }
 
 } // namespace korvex::test

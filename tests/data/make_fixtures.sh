@@ -6,6 +6,7 @@
 #
 #   im-palette.bmp     convert source.ppm -type Palette -compress none BMP3:im-palette.bmp
 #   im-palette-v5.bmp  convert source.ppm -type Palette -compress none BMP:im-palette-v5.bmp
+#   im-os2.bmp         convert source.ppm -type Palette -compress none BMP2:im-os2.bmp (OS/2 1.x)
 #   im-rle8.bmp        convert source.ppm -type Palette BMP3:im-rle8.bmp      (RLE8, refused)
 #   im-palette.pcx     convert source.ppm -type Palette PCX:im-palette.pcx    (13 bytes a line)
 #   im-truecolor.pcx   convert source.ppm -type TrueColor PCX:im-truecolor.pcx (3 planes, refused)
@@ -32,6 +33,7 @@ PY
 src=$work/source.ppm
 convert "$src" -type Palette -compress none BMP3:im-palette.bmp
 convert "$src" -type Palette -compress none BMP:im-palette-v5.bmp
+convert "$src" -type Palette -compress none BMP2:im-os2.bmp
 convert "$src" -type Palette BMP3:im-rle8.bmp
 convert "$src" -type Palette PCX:im-palette.pcx
 convert "$src" -type TrueColor PCX:im-truecolor.pcx

@@ -15,13 +15,13 @@ TEST_F(Demo, ShipClampsAtTheEdges) {
         int frames;
         int16_t want_x, want_y;
     } cases[] = {
-        {"left at the left edge", 0, 100, {KEY_LEFT}, 3, 0, 100},
-        {"down from 180, one frame", 160, 180, {KEY_DOWN}, 1, 160, 184},
-        {"down from 180, many frames", 160, 180, {KEY_DOWN}, 5, 160, 184},
-        {"up to the top", 160, 8, {KEY_UP}, 5, 160, 0},
-        {"right to the edge", 296, 100, {KEY_RIGHT}, 5, 304, 100},
-        {"left and right cancel", 100, 100, {KEY_LEFT, KEY_RIGHT}, 4, 100, 100},
-        {"up and down cancel", 100, 100, {KEY_UP, KEY_DOWN}, 4, 100, 100},
+        {"left at the left edge", 0, 100, {KVX_KEY_LEFT}, 3, 0, 100},
+        {"down from 180, one frame", 160, 180, {KVX_KEY_DOWN}, 1, 160, 184},
+        {"down from 180, many frames", 160, 180, {KVX_KEY_DOWN}, 5, 160, 184},
+        {"up to the top", 160, 8, {KVX_KEY_UP}, 5, 160, 0},
+        {"right to the edge", 296, 100, {KVX_KEY_RIGHT}, 5, 304, 100},
+        {"left and right cancel", 100, 100, {KVX_KEY_LEFT, KVX_KEY_RIGHT}, 4, 100, 100},
+        {"up and down cancel", 100, 100, {KVX_KEY_UP, KVX_KEY_DOWN}, 4, 100, 100},
     };
     for (const Case& c : cases) {
         game.ship_x = c.x, game.ship_y = c.y;
@@ -36,7 +36,7 @@ TEST_F(Demo, ShipClampsAtTheEdges) {
 
 TEST_F(Demo, EveryReachablePositionIsOnAFourPixelGrid) {
     std::mt19937 random(7);
-    const uint8_t arrows[4] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
+    const uint8_t arrows[4] = {KVX_KEY_UP, KVX_KEY_DOWN, KVX_KEY_LEFT, KVX_KEY_RIGHT};
     bool held[4] = {};
     for (int frame = 0; frame < 2000; ++frame) {
         int k = static_cast<int>(random() % 4);
@@ -69,30 +69,30 @@ TEST_F(Demo, HighestPatternKeyWins) {
 
 TEST_F(Demo, FireOncePerPress) {
     game.pattern = 4; // spin single: its emitter runs 65 frames, so each start is visible
-    hold(KEY_CTRL);
+    hold(KVX_KEY_CTRL);
     frames(1);
     EXPECT_EQ(running_emitters(), 0) << "held before the loop: not seen up yet";
-    let_go(KEY_CTRL);
+    let_go(KVX_KEY_CTRL);
     frames(1);
-    hold(KEY_CTRL);
+    hold(KVX_KEY_CTRL);
     frames(10);
     EXPECT_EQ(running_emitters(), 1) << "held for many frames: one start";
-    let_go(KEY_CTRL);
+    let_go(KVX_KEY_CTRL);
     frames(1);
-    hold(KEY_CTRL);
+    hold(KVX_KEY_CTRL);
     frames(1);
     EXPECT_EQ(running_emitters(), 2) << "re-armed by one frame with both controls up";
     // Handing over from Ctrl to the mouse button, and back, without a frame with both up
     // starts nothing new.
     headless_mouse_button(0, 1);
     frames(1);
-    let_go(KEY_CTRL);
+    let_go(KVX_KEY_CTRL);
     frames(1);
-    hold(KEY_CTRL);
+    hold(KVX_KEY_CTRL);
     frames(1);
     EXPECT_EQ(running_emitters(), 2);
     // Both up for a frame, then the button alone fires.
-    let_go(KEY_CTRL);
+    let_go(KVX_KEY_CTRL);
     headless_mouse_button(0, 0);
     frames(1);
     headless_mouse_button(0, 1);
@@ -101,17 +101,17 @@ TEST_F(Demo, FireOncePerPress) {
 }
 
 TEST_F(Demo, SpaceFlipsTheLaserStyleOncePerPress) {
-    hold(KEY_SPACE);
+    hold(KVX_KEY_SPACE);
     frames(3);
     EXPECT_EQ(game.laser_mode, 0) << "held before the loop";
-    let_go(KEY_SPACE);
+    let_go(KVX_KEY_SPACE);
     frames(1);
-    hold(KEY_SPACE);
+    hold(KVX_KEY_SPACE);
     frames(5);
     EXPECT_EQ(game.laser_mode, -1);
-    let_go(KEY_SPACE);
+    let_go(KVX_KEY_SPACE);
     frames(1);
-    hold(KEY_SPACE);
+    hold(KVX_KEY_SPACE);
     frames(1);
     EXPECT_EQ(game.laser_mode, 0);
 }
@@ -119,7 +119,7 @@ TEST_F(Demo, SpaceFlipsTheLaserStyleOncePerPress) {
 TEST_F(Demo, PatternKeyAndFireInOneFrameFireTheNewPattern) {
     frames(1); // arm
     hold(8);   // key 7: sweep
-    hold(KEY_CTRL);
+    hold(KVX_KEY_CTRL);
     frames(1);
     ASSERT_EQ(running_emitters(), 1);
     int started = -1;

@@ -90,6 +90,24 @@ TEST(DemoRun, MalformedScriptLinesAreNamed) {
     EXPECT_NE(run_demo("", "--script /nonexistent/file").status, 0);
 }
 
+TEST(DemoRun, FrameCountsAndScriptsOutsideTheLimitsAreRefused) {
+    struct Case {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--frames 99999999999999999999",
+         "--frames takes a whole number of frames from 0 to 99999999"},
+        {"--frames -1", "--frames takes a whole number"},
+        {"--script /dev/zero", "/dev/zero: larger than a script may be (16 MB)"},
+        {"--script /", "/: is a folder, not a script"},
+    };
+    for (const Case& c : cases) {
+        DemoResult r = run_demo("", c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << " -> " << r.output;
+    }
+}
+
 TEST(DemoRun, ScreenshotIsAnEightBitBmp) {
     std::string path = ::testing::TempDir() + "shot.bmp";
     std::remove(path.c_str());

@@ -3,18 +3,17 @@
 #include "plain_walk.h"
 #include "platform/ems.h"
 #include "support/fixture.h"
+#include "support/window_kinds.h"
 
 namespace korvex::test {
 namespace {
 
 // Layers of each kind once the library is open: screen, expanded memory (the last one too) and
 // base memory; with the expanded-memory window as aliased pages and as copies.
-class Blits : public ::testing::TestWithParam<platform::Ems::WindowKind> {
+class Blits : public ::testing::TestWithParam<WindowKind> {
   protected:
     void SetUp() override {
-        platform::MachineConfig config;
-        config.ems_window = GetParam();
-        fresh_machine(config);
+        fresh_window_machine(GetParam());
         ASSERT_EQ(lib_init(3, 0, 0), 0);
         ASSERT_NE(base_layer_alloc(0), nullptr);
         ASSERT_NE(base_layer_alloc(1), nullptr);
@@ -24,13 +23,7 @@ class Blits : public ::testing::TestWithParam<platform::Ems::WindowKind> {
     static constexpr int KINDS = 6;
 };
 
-INSTANTIATE_TEST_SUITE_P(Window, Blits,
-                         ::testing::Values(platform::Ems::WindowKind::alias,
-                                           platform::Ems::WindowKind::copy),
-                         [](const auto& info) {
-                             return info.param == platform::Ems::WindowKind::alias ? "aliased"
-                                                                                   : "copied";
-                         });
+INSTANTIATE_TEST_SUITE_P(Window, Blits, WINDOW_KINDS, window_kind_name);
 
 TEST_P(Blits, TransparentAndMaskCopiesBetweenEveryPairOfLayers) {
     Random rnd(41);

@@ -106,9 +106,10 @@ def main():
     for i in range(0, 64000, 997):
         check(f"pixel {i}", base_layer[i], i % 251)
 
+    KVX_KEY_ESC = 0x01  # the header's macro: an FFI restates the numbers it uses
     k.keyboard_install()
-    k.headless_key_press(1, 0)
-    check("Esc held", k.key_down(1), -1)
+    k.headless_key_press(KVX_KEY_ESC, 0)
+    check("Esc held", k.key_down(KVX_KEY_ESC), -1)
     k.retrace_wait(3)
     check("retraces", k.headless_retrace_count(), 3)
     k.keyboard_remove()

@@ -68,6 +68,29 @@ TEST_F(BmpLoad, ReadsTheLayoutsOfCurrentWriters) {
     }
 }
 
+// The OS/2 form (ImageMagick's BMP2:): 16-bit sizes in a 12-byte header, 3-byte colour entries.
+TEST_F(BmpLoad, ReadsTheOs2Form) {
+    struct Case {
+        const char* what;
+        int width, height;
+        uint32_t entries;
+    };
+    const Case cases[] = {{"full table", 7, 5, 256}, {"16 entries", 9, 3, 16}, {"1 x 1", 1, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(layer, LAYER_SENTINEL, 64000);
+        std::memset(palette, PALETTE_SENTINEL, 768);
+        Picture p = pattern(c.width, c.height);
+        ASSERT_EQ(load_bytes(os2_bmp_file(p, c.entries), 2, 1), 0);
+        EXPECT_TRUE(shows(p, 2, 1));
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        for (uint32_t i = 0; i < 768; ++i)
+            ASSERT_EQ(palette[i], i < 3 * c.entries ? p.palette[i] : PALETTE_SENTINEL) << i;
+        expect_clean();
+    }
+}
+
 TEST_F(BmpLoad, ColourCountComesFromTheHeaderOrTheRoomBeforeThePixels) {
     struct Case {
         const char* what;
@@ -110,6 +133,11 @@ TEST_F(BmpLoad, RefusesWhatItCannotReadAndWritesNothing) {
         change(b);
         return b;
     };
+    auto os2_with = [&](auto change) {
+        Bytes b = os2_bmp_file(p);
+        change(b);
+        return b;
+    };
     const Case cases[] = {
         {"RLE8 compression", bmp_file(p, {.compression = 1})},
         {"RLE4 compression", bmp_file(p, {.compression = 2})},
@@ -123,6 +151,10 @@ TEST_F(BmpLoad, RefusesWhatItCannotReadAndWritesNothing) {
         {"negative width", with([](Bytes& b) { put32(b, 18, 0xFFFFFFF0u); })},
         {"height -2^31", with([](Bytes& b) { put32(b, 22, 0x80000000u); })},
         {"header cut short", Bytes{'B', 'M', 1, 2}},
+        {"OS/2, 24 bits per pixel", os2_bmp_file(p, 0, 24)},
+        {"OS/2, width 0", os2_with([](Bytes& b) { put16(b, 18, 0); })},
+        {"OS/2, height 40000", os2_with([](Bytes& b) { put16(b, 20, 40000); })},
+        {"OS/2, header cut short", os2_with([](Bytes& b) { b.resize(24); })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

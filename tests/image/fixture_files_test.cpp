@@ -16,9 +16,9 @@ TEST_F(FixtureFiles, LoadAsTheRealWorldPictureOrAreRefused) {
     };
     const Case cases[] = {
         {"im-palette.bmp", 0, false, 256}, {"im-palette-v5.bmp", 0, false, 256},
-        {"im-palette.pcx", 0, false, 256}, {"pillow.bmp", 0, true, 40},
-        {"pillow.pcx", 0, true, 256},      {"im-rle8.bmp", 3, false, 0},
-        {"im-truecolor.pcx", 3, false, 0},
+        {"im-os2.bmp", 0, false, 256},     {"im-palette.pcx", 0, false, 256},
+        {"pillow.bmp", 0, true, 40},       {"pillow.pcx", 0, true, 256},
+        {"im-rle8.bmp", 3, false, 0},      {"im-truecolor.pcx", 3, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -62,7 +62,7 @@ class ImageTest : public Korvex {
     }
     uint8_t error_code() const { return state.core.error_code; }
 
-    Scratch scratch;
+    ScratchDir scratch;
     uint8_t* layer = nullptr;
     uint8_t palette[768];
     int16_t width = -1, height = -1;

@@ -97,13 +97,19 @@ TEST_F(MemoryImageLoad, BadAndShortFiles) {
         {"negative height", with([](Bytes& b) { put16(b, 9, 0x8001); }), 3},
         {"pixels cut short", Bytes(whole.begin(), whole.begin() + 20), 2},
         {"palette cut short", Bytes(whole.begin(), whole.end() - 1), 2},
+        // A full-screen dump of no bytes, with and without a palette after it.
+        {"full screen, length 0", full_screen_file(pattern(320, 200), 0, false), 3},
+        {"full screen, length 0, palette", full_screen_file(pattern(320, 200), 0, true), 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::memset(layer, LAYER_SENTINEL, 64000);
+        std::memset(palette, PALETTE_SENTINEL, 768);
         EXPECT_EQ(load_bytes(c.file), c.result);
         EXPECT_EQ(error_code(), c.result == 3 ? 11 : 5);
         if (c.result == 3) {
             EXPECT_TRUE(layer_untouched());
+            EXPECT_TRUE(palette_untouched());
         }
         expect_clean();
     }

@@ -116,6 +116,11 @@ TEST_F(PcxLoad, RefusesWhatItCannotReadAndWritesNothing) {
     Bytes cut = pcx_header(4, 4, 4);
     cut.resize(60);
     put16(upside_down, 4, 10); // xmin above xmax
+    // xmin far above xmax: in 16 bits the width would wrap to 4.
+    Bytes wrapped = pcx_header(4, 4, 4);
+    put16(wrapped, 4, 65533), put16(wrapped, 8, 0);
+    Bytes too_wide = pcx_header(4, 4, 4);
+    put16(too_wide, 8, 40000);
     const Case cases[] = {
         {"24-bit: three planes", pcx_header(4, 4, 4, 3)},
         {"four planes", pcx_header(4, 4, 4, 4)},
@@ -124,6 +129,8 @@ TEST_F(PcxLoad, RefusesWhatItCannotReadAndWritesNothing) {
         {"not run-length coded", pcx_header(4, 4, 4, 1, 5, 0)},
         {"1 bit per pixel", pcx_header(4, 4, 4, 1, 5, 1, 1)},
         {"xmin above xmax", upside_down},
+        {"xmin above xmax, width wrapping", wrapped},
+        {"width above 32767", too_wide},
         {"header cut short", cut},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,10 @@
-// Picture files for the image tests: a scratch folder per test, and builders that lay out BMP,
+// Picture files for the image tests: builders that lay out BMP,
 // PCX and memory-image files field by field, so a test states only what it changes.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include "support/scratch_dir.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -31,33 +33,6 @@ inline uint16_t get16(const Bytes& b, size_t at) {
 inline uint32_t get32(const Bytes& b, size_t at) {
     return get16(b, at) | static_cast<uint32_t>(get16(b, at + 2)) << 16;
 }
-
-// A folder of its own for each test, removed afterwards.
-class Scratch {
-  public:
-    Scratch() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("korvex-" + std::string(info ? info->name() : "test") + "-" +
-                std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string write(const std::string& name, const Bytes& bytes) const {
-        std::string p = path(name);
-        std::ofstream(p, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return p;
-    }
-
-  private:
-    std::filesystem::path dir_;
-};
 
 inline Bytes file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -120,6 +95,29 @@ inline Bytes bmp_file(const Picture& p, const BmpLayout& l = {}) {
         int y = l.height_sign < 0 ? k : p.height - 1 - k;
         for (int x = 0; x < p.width; ++x) b.push_back(p.at(x, y));
         if (l.last_row_fill || k < p.height - 1) b.resize(b.size() + stride - p.width, 0);
+    }
+    put32(b, 2, static_cast<uint32_t>(b.size()));
+    return b;
+}
+
+// The OS/2 form: a 12-byte info header with 16-bit sizes, then `entries` 3-byte colour entries
+// (blue, green, red) and the rows, bottom first.
+inline Bytes os2_bmp_file(const Picture& p, uint32_t entries = 256, uint16_t bits = 8) {
+    uint32_t stride = (p.width + 3u) & ~3u, pixels = 26 + 3 * entries;
+    Bytes b(pixels, 0);
+    b[0] = 'B', b[1] = 'M';
+    put32(b, 10, pixels);
+    put32(b, 14, 12);
+    put16(b, 18, static_cast<uint16_t>(p.width));
+    put16(b, 20, static_cast<uint16_t>(p.height));
+    put16(b, 22, 1);
+    put16(b, 24, bits);
+    for (uint32_t i = 0; i < entries; ++i)
+        for (int c = 0; c < 3; ++c)
+            b[26 + 3 * i + c] = static_cast<uint8_t>(p.palette[3 * i + 2 - c] << 2);
+    for (int k = 0; k < p.height; ++k) {
+        for (int x = 0; x < p.width; ++x) b.push_back(p.at(x, p.height - 1 - k));
+        b.resize(b.size() + stride - p.width, 0);
     }
     put32(b, 2, static_cast<uint32_t>(b.size()));
     return b;

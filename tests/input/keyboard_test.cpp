@@ -76,19 +76,19 @@ TEST_F(Keyboard, HandlerAcknowledgesEveryByte) {
 }
 
 TEST_F(Keyboard, KeyDownReadsTheTable) {
-    headless_key_press(KEY_ESC, 0);
-    EXPECT_EQ(key_down(KEY_ESC), -1);
-    EXPECT_EQ(key_down(KEY_UP), 0);
+    headless_key_press(KVX_KEY_ESC, 0);
+    EXPECT_EQ(key_down(KVX_KEY_ESC), -1);
+    EXPECT_EQ(key_down(KVX_KEY_UP), 0);
     EXPECT_EQ(key_down(-1), 0);
     EXPECT_EQ(key_down(128), 0);
-    headless_key_release(KEY_ESC, 0);
-    EXPECT_EQ(key_down(KEY_ESC), 0);
+    headless_key_release(KVX_KEY_ESC, 0);
+    EXPECT_EQ(key_down(KVX_KEY_ESC), 0);
 }
 
 TEST_F(Keyboard, BusyWaitOnKeyDownSeesAKey) {
     // A key arrives while the program polls without ever waiting.
-    platform::machine().keyboard.queue_key(KEY_SPACE, true, false, 5'000'000'000);
-    while (!key_down(KEY_SPACE)) {
+    platform::machine().keyboard.queue_key(KVX_KEY_SPACE, true, false, 5'000'000'000);
+    while (!key_down(KVX_KEY_SPACE)) {
     }
     EXPECT_GE(headless_time_ns(), 5'000'000'000u);
 }
@@ -120,16 +120,16 @@ TEST_F(Keyboard, KeyReadWaitsForTheReleaseAndHonoursShift) {
     EXPECT_EQ(key_read(), 'a');
     EXPECT_EQ(key_down(0x1E), 0);
 
-    headless_key_press(KEY_LSHIFT, 0);
+    headless_key_press(KVX_KEY_LSHIFT, 0);
     headless_key_press(0x1E, 0);
     release_later(0x1E);
     EXPECT_EQ(key_read(), 'A');
 
     // Shift alone gives nothing; grey Up reads as keypad 8.
     EXPECT_EQ(key_read(), 0);
-    headless_key_release(KEY_LSHIFT, 0);
-    headless_key_press(KEY_UP, 1);
-    release_later(KEY_UP, 1);
+    headless_key_release(KVX_KEY_LSHIFT, 0);
+    headless_key_press(KVX_KEY_UP, 1);
+    release_later(KVX_KEY_UP, 1);
     EXPECT_EQ(key_read(), '8');
 
     headless_key_tap(0x2C, 0);
@@ -147,9 +147,9 @@ TEST_F(Keyboard, KeyWaits) {
 
     // key_wait_for passes over other keys; taps are spaced so that each press is seen.
     headless_key_tap(0x1F, 0);
-    headless_key_tap(KEY_ESC, 0);
+    headless_key_tap(KVX_KEY_ESC, 0);
     headless_key_tap(0x20, 0);
-    key_wait_for(KEY_ESC);
+    key_wait_for(KVX_KEY_ESC);
     EXPECT_EQ(headless_key_pending(), 2u) << "the tap after Esc is still queued";
     key_wait_for(-1);
     EXPECT_EQ(headless_key_pending(), 0u);
@@ -161,16 +161,16 @@ TEST_F(Keyboard, KeyWaits) {
 TEST_F(Keyboard, WaitsReturnAtOnceWithoutTheHandler) {
     keyboard_remove();
     EXPECT_EQ(key_wait(), -1);
-    key_wait_for(KEY_ESC);
+    key_wait_for(KVX_KEY_ESC);
     key_wait_for(-1);
     EXPECT_EQ(key_read(), 0);
 }
 
 TEST_F(Keyboard, WaitWithNoInputLeftEndsTheProgram) {
     EXPECT_EXIT(key_wait(), ::testing::ExitedWithCode(3), "no input is left");
-    EXPECT_EXIT(key_wait_for(KEY_ESC), ::testing::ExitedWithCode(3), "no input is left");
-    headless_key_press(KEY_ESC, 0); // pressed, never released
-    EXPECT_EXIT(key_wait_for(KEY_ESC), ::testing::ExitedWithCode(3), "no input is left");
+    EXPECT_EXIT(key_wait_for(KVX_KEY_ESC), ::testing::ExitedWithCode(3), "no input is left");
+    headless_key_press(KVX_KEY_ESC, 0); // pressed, never released
+    EXPECT_EXIT(key_wait_for(KVX_KEY_ESC), ::testing::ExitedWithCode(3), "no input is left");
 }
 
 TEST_F(Keyboard, InstallTwiceThenRemoveRestoresTheSystem) {
@@ -192,7 +192,7 @@ TEST_F(Keyboard, RemoveClearsTheTableAndRestoresTheLocks) {
     keyboard_install();
     EXPECT_EQ(state.keyboard.saved_shift_state, 0x50);
     send({0x3A, 0xBA, 0x2A}); // the library's handler leaves the flags alone
-    EXPECT_EQ(key_down(KEY_LSHIFT), -1);
+    EXPECT_EQ(key_down(KVX_KEY_LSHIFT), -1);
     EXPECT_EQ(headless_bios_flags(), 0x52);
     keyboard_remove();
     EXPECT_EQ(headless_bios_flags(), 0x50);

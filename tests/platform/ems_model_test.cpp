@@ -4,16 +4,13 @@
 #include <cstring>
 
 #include "platform/ems.h"
+#include "support/window_kinds.h"
 
 namespace korvex::platform {
 
 class EmsModel : public ::testing::TestWithParam<Ems::WindowKind> {};
 
-INSTANTIATE_TEST_SUITE_P(Window, EmsModel,
-                         ::testing::Values(Ems::WindowKind::alias, Ems::WindowKind::copy),
-                         [](const auto& info) {
-                             return info.param == Ems::WindowKind::alias ? "alias" : "copy";
-                         });
+INSTANTIATE_TEST_SUITE_P(Window, EmsModel, test::WINDOW_KINDS, test::window_kind_name);
 
 TEST_P(EmsModel, AMappedPageIsTheLogicalPage) {
     Ems ems(true, 16, GetParam());

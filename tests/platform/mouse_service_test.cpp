@@ -188,15 +188,15 @@ TEST_F(Korvex, MouseAndKeyboardInputKeepTheirOrder) {
     platform::Machine& pc = platform::machine();
     std::vector<uint8_t> ctrl_at_event;
     platform::FarAddress code = pc.interrupts.handler_register([&] {
-        ctrl_at_event.push_back(state.keyboard.key_state[KEY_CTRL]);
+        ctrl_at_event.push_back(state.keyboard.key_state[KVX_KEY_CTRL]);
         return 0;
     });
     pc.mouse.set_event_callback(0x1F, code);
     uint64_t t = pc.now();
     pc.mouse.queue_buttons(1, t + 1);
-    pc.keyboard.queue_key(KEY_CTRL, true, false, t + 2);
+    pc.keyboard.queue_key(KVX_KEY_CTRL, true, false, t + 2);
     pc.mouse.queue_buttons(0, t + 2); // same moment: the key goes first
-    pc.keyboard.queue_key(KEY_CTRL, false, false, t + 3);
+    pc.keyboard.queue_key(KVX_KEY_CTRL, false, false, t + 3);
     pc.mouse.queue_buttons(1, t + 4);
     headless_time_advance(10);
     EXPECT_EQ(ctrl_at_event, (std::vector<uint8_t>{0, 1, 0}));

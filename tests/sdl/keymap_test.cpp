@@ -97,7 +97,7 @@ TEST(Keymap, KeysSendTheirSet1Bytes) {
 // Over the whole table: a release is the press plus 80h on its last byte, and no two keys send
 // the same bytes, except the two positions of the backslash key (US and ISO boards).
 TEST(Keymap, EveryKeyHasItsOwnCodeAndAMatchingBreak) {
-    std::map<std::vector<uint8_t>, int> owner;
+    std::map<uint32_t, int> owner; // the bytes, first in the high end
     int mapped = 0;
     for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
         auto sc = static_cast<SDL_Scancode>(code);
@@ -114,7 +114,9 @@ TEST(Keymap, EveryKeyHasItsOwnCodeAndAMatchingBreak) {
         if (make.size() == 2) {
             EXPECT_EQ(make[0], 0xE0) << SDL_GetScancodeName(sc);
         }
-        auto [it, fresh] = owner.emplace(make, code);
+        uint32_t key = 0;
+        for (uint8_t b : make) key = key << 8 | b;
+        auto [it, fresh] = owner.emplace(key, code);
         if (!fresh) {
             EXPECT_TRUE(it->second == SDL_SCANCODE_BACKSLASH && code == SDL_SCANCODE_NONUSHASH)
                 << SDL_GetScancodeName(sc) << " sends the bytes of "

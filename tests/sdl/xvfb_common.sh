@@ -1,21 +1,29 @@
 # What the Xvfb checks share; sourced after setting `check` to the script's name.
 #
-#   need_tools TOOL...       each must be on PATH (exit 2 otherwise)
-#   need_programs EXE...     each must be built (exit 2 otherwise)
+#   need_tools TOOL...       each must be on PATH (skipped otherwise)
+#   need_programs EXE...     each must be built (skipped otherwise)
 #   start_xvfb               an X server on a free display, DISPLAY exported
 #   fail TEXT / pass TEXT    one line per check; failures are counted
 #   finish                   the summary line and the exit status
 # $work is a scratch folder removed at exit, with every pid in $pids ended.
 
+# Exit 2 means skipped (ctest's SKIP_RETURN_CODE); where the checks must run, set
+# XVFB_CHECKS_REQUIRED=1 and a missing piece fails instead.
+skip() {
+    echo "$check: skipped: $*"
+    [ "${XVFB_CHECKS_REQUIRED:-0}" = 1 ] && exit 1
+    exit 2
+}
+
 need_tools() {
     for tool in "$@"; do
-        command -v "$tool" >/dev/null || { echo "$check: $tool is not installed"; exit 2; }
+        command -v "$tool" >/dev/null || skip "$tool is not installed"
     done
 }
 
 need_programs() {
     for exe in "$@"; do
-        [ -x "$exe" ] || { echo "$check: $exe is missing (build with -DKORVEX_SDL=ON)"; exit 2; }
+        [ -x "$exe" ] || skip "$exe is missing (build with -DKORVEX_SDL=ON)"
     done
 }
 

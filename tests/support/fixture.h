@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "korvex/headless.h"
 #include "korvex/korvex.h"
-#include "lib/core/state.h"
+#include "korvex/machine_controls.h"
+#include "lib/core/library_state.h"
 #include "platform/machine.h"
 
 namespace korvex::test {

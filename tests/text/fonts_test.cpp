@@ -2,9 +2,11 @@
 #include <cstring>
 #include <vector>
 
-#include "blend/scratch_files.h"
+#include "korvex/korvex.hpp"
+#include "lib/core/errors.h"
 #include "platform/vga.h"
 #include "support/fixture.h"
+#include "support/scratch_dir.h"
 #include "text/text_font.h"
 
 namespace korvex::test {
@@ -52,9 +54,9 @@ TEST_F(Fonts, BuiltinInstallsThePlatformSetAndClearsTheStyle) {
 
 TEST_F(Fonts, SetCopiesTheWholeRecord) {
     std::vector<uint8_t> bytes = font_file(FONT_RECORD_SIZE + 10);
-    font_set(bytes.data());
+    ::font_set(bytes.data());
     EXPECT_EQ(record(), std::vector<uint8_t>(bytes.begin(), bytes.begin() + FONT_RECORD_SIZE));
-    font_set(nullptr);
+    ::font_set(nullptr);
     EXPECT_EQ(record(), std::vector<uint8_t>(bytes.begin(), bytes.begin() + FONT_RECORD_SIZE));
 }
 
@@ -85,15 +87,15 @@ TEST_F(Fonts, LoadFailures) {
     ScratchDir dir;
     font_builtin();
     std::vector<uint8_t> builtin = record();
-    EXPECT_EQ(font_load(dir.file("missing.fnt").c_str()), 1);
-    EXPECT_EQ(error_text(), "Unable to open file");
+    EXPECT_EQ(font_load(dir.path("missing.fnt").c_str()), 1);
+    EXPECT_EQ(korvex::lib_error_text(), "Unable to open file");
     EXPECT_EQ(record(), builtin);
 
     std::vector<uint8_t> bytes = font_file(FONT_RECORD_SIZE);
     std::string at = dir.write("font.fnt", bytes);
     headless_dos_fault(2, 1); // the glyph read fails
     EXPECT_EQ(font_load(at.c_str()), 2);
-    EXPECT_EQ(error_text(), "General file reading error");
+    EXPECT_EQ(korvex::lib_error_text(), "General file reading error");
     EXPECT_EQ(record(), builtin);
     EXPECT_EQ(headless_files_open(), 0u);
     EXPECT_EQ(headless_critical_guard_armed(), 0);
@@ -127,7 +129,18 @@ TEST_F(Fonts, TextLengthFollowsWidthsStyleAndSpacing) {
         text_spacing_set(c.spacing);
         EXPECT_EQ(text_length(c.text), c.length);
     }
-    EXPECT_EQ(text_length(nullptr), 0);
+    EXPECT_EQ(::text_length(nullptr), 0);
+    // Widths far past 16 bits (and past an int: 70,000 x 32,767) are counted in 64 bits and
+    // answer the nearest 16-bit value.
+    std::string long_text(70'000, 'A');
+    text_style_set(0);
+    for (auto [text, spacing, length] : {std::tuple{"AB", 32767, 32767},
+                                         {"AB", -32768, -32768},
+                                         {long_text.c_str(), 32767, 32767},
+                                         {long_text.c_str(), -32768, -32768}}) {
+        text_spacing_set(static_cast<int16_t>(spacing));
+        EXPECT_EQ(::text_length(text), length) << spacing;
+    }
     font.height(6).install();
     text_style_set(STYLE_ITALIC);
     text_spacing_set(0);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "korvex/korvex.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 
 namespace korvex::test {
 
@@ -33,7 +33,7 @@ struct TestFont {
         bytes[2304] = h;
         return *this;
     }
-    void install() const { font_set(bytes); }
+    void install() const { ::font_set(bytes); }
 };
 
 // Pixels of a layer region as text, one string per row: '.' for colour 0, digits for 1 to 9,

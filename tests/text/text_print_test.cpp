@@ -52,6 +52,29 @@ TEST_F(TextPrint, PlainTextFillsItsCellsAndSpacingMovesTheNext) {
     EXPECT_EQ(columns(40), (std::vector<int>{100, 105}));
 }
 
+// A long text with a large spacing reaches far past an int: only the cells on the layer are
+// drawn, in every style that measures or steps the pen.
+TEST_F(TextPrint, LongTextsWithLargeSpacingDrawOnlyWhatLiesOnTheLayer) {
+    std::string long_text(70'000, 'A');
+    struct Case {
+        int16_t spacing, x;
+    } cases[] = {{32767, 10}, {-32768, 300}, {32767, TEXT_CENTRE}, {-32768, TEXT_CENTRE}};
+    for (const Case& c : cases) {
+        for (int16_t style : {0, STYLE_BACKGROUND | STYLE_UNDERLINE | STYLE_BOLD | STYLE_ITALIC}) {
+            SCOPED_TRACE(testing::Message() << c.spacing << " at " << c.x << " style " << style);
+            std::memset(screen(), 0, 64000);
+            text_spacing_set(c.spacing);
+            text_print(0, long_text.c_str(), c.x, 20, 7, style);
+            if (c.x != TEXT_CENTRE && style == 0) {
+                // Only the first cell lies on the layer.
+                EXPECT_EQ(pixels_set(), 64);
+                EXPECT_EQ(columns(20), range(c.x, c.x + 7));
+            }
+        }
+    }
+    text_spacing_set(0);
+}
+
 // The box that STYLE_BACKGROUND fills is the layout width W; text_length is W plus one
 // spacing (where a following text would begin), with no spacing for the empty text.
 TEST_F(TextPrint, LayoutWidthAgreesWithTextLength) {

@@ -16,10 +16,11 @@ struct ToolRun {
 
 class KorvexTool : public ImageTest {
   protected:
-    ToolRun tool(const std::string& arguments) {
+    // With `piped_from`, the tool's input is that command's output through a pipe.
+    ToolRun tool(const std::string& arguments, const std::string& piped_from = "") {
         std::string err_path = scratch.path("stderr");
-        std::string command =
-            std::string("'") + KORVEX_TOOL_EXE + "' " + arguments + " 2>'" + err_path + "'";
+        std::string command = (piped_from.empty() ? "" : piped_from + " | ") + "'" +
+                              KORVEX_TOOL_EXE + "' " + arguments + " 2>'" + err_path + "'";
         ToolRun r;
         if (FILE* p = popen(command.c_str(), "r")) {
             char buf[512];
@@ -168,6 +169,31 @@ TEST_F(KorvexTool, InfoCountsTheWholeOfALargePicture) {
     EXPECT_NE(r.out.find("2 used by the pixels"), std::string::npos) << r.out;
 }
 
+// Each input is read once, so a pipe works like a file; an OS/2 BMP is named as one.
+TEST_F(KorvexTool, InfoAndConvertReadPipes) {
+    Picture small = saved("screen.kvx", 320, 200, IMAGE_MEMORY);
+    scratch.write("os2.bmp", os2_bmp_file(pattern(9, 4)));
+    struct Case {
+        std::string command, piped_from;
+        const char* says;
+    } cases[] = {
+        {"info /dev/stdin < " + arg("screen.kvx"), "", "memory image, full-screen form"},
+        {"info /dev/stdin", "cat " + arg("screen.kvx"), "256 entries stored, 256 used"},
+        {"info " + arg("os2.bmp"), "", "BMP, OS/2 form, 8 bits per pixel"},
+        {"info /dev/stdin", "cat " + arg("os2.bmp"), "9 x 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.piped_from + " | " + c.command);
+        ToolRun r = tool(c.command, c.piped_from);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+    ToolRun r = tool("convert /dev/stdin " + arg("from-pipe.bmp"), "cat " + arg("screen.kvx"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(holds("from-pipe.bmp", small));
+    EXPECT_NE(tool("info /dev/null").err.find("the file is empty"), std::string::npos);
+}
+
 TEST_F(KorvexTool, InfoSaysWhyAFileIsRefusedAndHowToFixIt) {
     Bytes pcx24 = pcx_header(4, 4, 4, 3);
     pcx24.resize(400, 0);
@@ -179,6 +205,21 @@ TEST_F(KorvexTool, InfoSaysWhyAFileIsRefusedAndHowToFixIt) {
     Bytes cut = bmp_file(pattern(4, 4));
     cut.resize(1078);
     scratch.write("short.bmp", cut);
+    auto bmp_with = [&](const char* name, size_t at, uint32_t value) {
+        Bytes b = bmp_file(pattern(4, 4));
+        put32(b, at, value);
+        scratch.write(name, b);
+    };
+    bmp_with("narrow.bmp", 18, 0xFFFFFFF0u);
+    bmp_with("flat.bmp", 22, 0);
+    bmp_with("tall.bmp", 22, 40000);
+    Bytes backwards = pcx_header(4, 4, 4);
+    put16(backwards, 4, 65533), put16(backwards, 8, 0); // xmin above xmax
+    backwards.resize(400, 0);
+    scratch.write("backwards.pcx", backwards);
+    Bytes empty_dump = {0xFD, 0x00, 0xA0, 0, 0, 0, 0};
+    scratch.write("empty.kvx", empty_dump);
+    scratch.write("os2-24.bmp", os2_bmp_file(pattern(4, 4), 0, 24));
     struct Case {
         const char* file;
         std::vector<std::string> says;
@@ -190,6 +231,13 @@ TEST_F(KorvexTool, InfoSaysWhyAFileIsRefusedAndHowToFixIt) {
         {"p.png", {"a PNG picture"}},
         {"short.bmp", {"General file reading error"}},
         {"missing.bmp", {"Unable to open file"}},
+        {"narrow.bmp",
+         {"Unknown or bad file format", "width -16: a picture is at least 1 pixel wide"}},
+        {"flat.bmp", {"height 0: a picture is at least 1 pixel high"}},
+        {"tall.bmp", {"height 40000: the library reads pictures of at most 32767 x 32767"}},
+        {"backwards.pcx", {"width window from 65533 to 0: its maximum is below its minimum"}},
+        {"empty.kvx", {"data length 0: the screen dump holds no pixels"}},
+        {"os2-24.bmp", {"24 bits per pixel", "256 colours"}},
         {"", {"is a folder, not a picture"}},
     };
     for (const Case& c : cases) {

@@ -90,7 +90,7 @@ bool shows_text(const Screen& screen, const std::string& text, int16_t y, int16_
 }
 
 std::string number(int v) {
-    return " " + std::to_string(v);
+    return std::string(" ").append(std::to_string(v));
 }
 
 // The value whose read-out the screen shows, for the report; -1 when none.

@@ -45,8 +45,6 @@ bool picture_intact() {
     return true;
 }
 
-constexpr int16_t KEY_M = 0x32;
-
 // Prints the mouse's queries when they change.
 struct MouseReport {
     int16_t x = -1, y = -1, left = 0, right = 0;
@@ -97,7 +95,7 @@ int main() {
         for (int c = 0; c < 128; ++c) {
             bool down = key_down(static_cast<int16_t>(c)) != 0;
             if (down != held[c]) std::printf("%s %02x\n", down ? "down" : "up", c);
-            if (c == KEY_M && down && !held[c]) {
+            if (c == KVX_KEY_M && down && !held[c]) {
                 pointer_shown = !pointer_shown;
                 if (pointer_shown)
                     mouse_show();

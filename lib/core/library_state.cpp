@@ -1,4 +1,4 @@
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 
 namespace korvex {
 

@@ -1,4 +1,4 @@
-// The mouse steps that start-up, shutdown and the display mode take (lib/input/mouse.cpp).
+// The mouse's steps in start-up, shutdown and the display mode (lib/input/mouse.cpp).
 #pragma once
 
 namespace korvex {

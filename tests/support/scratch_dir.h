@@ -1,17 +1,17 @@
-// Scratch files for the blender map and font file tests: one directory per test, removed
-// when the test ends.
+// A folder of its own for each test (named after the test and the process), removed when the
+// test ends.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
-
-#include "korvex/korvex.h"
-#include "lib/core/errors.h"
 
 namespace korvex::test {
 
@@ -19,20 +19,28 @@ class ScratchDir {
   public:
     ScratchDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string test =
+            info ? std::string(info->test_suite_name()) + "-" + info->name() : std::string("test");
+        for (char& c : test)
+            if (c == '/') c = '_'; // parameterised names
         path_ = std::filesystem::temp_directory_path() /
-                ("korvex-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                 std::to_string(::getpid()));
-        std::filesystem::remove_all(path_);
+                ("korvex-" + test + "-" + std::to_string(::getpid()));
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
         std::filesystem::create_directories(path_);
     }
-    ~ScratchDir() { std::filesystem::remove_all(path_); }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string path(const std::string& name) const { return (path_ / name).string(); }
 
+    // Writes the file and gives its path.
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-        std::string at = file(name);
+        std::string at = path(name);
         std::ofstream(at, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
@@ -47,12 +55,5 @@ class ScratchDir {
   private:
     std::filesystem::path path_;
 };
-
-inline std::string error_text() {
-    char message[32];
-    lib_error_text(message);
-    std::string text(message, sizeof message);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
 
 } // namespace korvex::test

@@ -1,11 +1,12 @@
-// The headless controls: thin calls onto the device models.
-#include "korvex/headless.h"
+// The machine controls (include/korvex/machine_controls.h): thin calls onto the device models,
+// in every backend.
+#include "korvex/machine_controls.h"
 
 #include <cstring>
 #include <string>
 
 #include "lib/core/handlers.h"
-#include "lib/core/state.h"
+#include "lib/core/library_state.h"
 #include "platform/machine.h"
 
 using namespace korvex;
@@ -119,6 +120,31 @@ KORVEX_API uint32_t headless_mouse_calls(uint16_t function) {
 
 KORVEX_API void headless_mouse_calls_reset(void) {
     machine().mouse.calls_reset();
+}
+
+KORVEX_API void headless_joystick_set(int16_t stick, int16_t connected, uint16_t x_reads,
+                                      uint16_t y_reads, uint8_t buttons) {
+    machine().game_port.set_stick(stick, {connected != 0, x_reads, y_reads, buttons});
+}
+
+KORVEX_API uint16_t headless_timer_count(void) {
+    return machine().timer.count();
+}
+
+KORVEX_API uint32_t headless_timer_interrupts(void) {
+    return machine().timer.interrupts_raised();
+}
+
+KORVEX_API uint32_t headless_bios_ticks(void) {
+    return machine().timer.bios_ticks();
+}
+
+KORVEX_API void headless_bios_ticks_set(uint32_t ticks) {
+    machine().timer.set_bios_ticks(ticks);
+}
+
+KORVEX_API uint8_t headless_bios_midnight(void) {
+    return machine().timer.bios_midnight();
 }
 
 KORVEX_API uint64_t headless_time_ns(void) {

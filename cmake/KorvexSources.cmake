@@ -1,0 +1,39 @@
+# The library's sources, for the project and for the fuzz project alike.
+#
+#   korvex_library_sources(OUT WITH_SDL)
+# sets OUT to every source of lib/ and platform/ (the SDL backend's when WITH_SDL, the web
+# backend's in an Emscripten build) and the table
+# of the backends built, generated into the caller's binary folder. Sources are found by folder:
+# a new file in lib/ or platform/ needs no change here. Each folder platform/<name>/ gives
+# make_<name>_backend; the first backend listed is the default.
+set(KORVEX_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+cmake_path(NORMAL_PATH KORVEX_ROOT)
+
+function(korvex_library_sources out with_sdl)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${KORVEX_ROOT}/lib/*.cpp)
+  file(GLOB platform_sources CONFIGURE_DEPENDS ${KORVEX_ROOT}/platform/*.cpp
+    ${KORVEX_ROOT}/platform/headless/*.cpp)
+  list(APPEND sources ${platform_sources})
+  set(backends headless)
+  if(with_sdl)
+    file(GLOB sdl_sources CONFIGURE_DEPENDS ${KORVEX_ROOT}/platform/sdl/*.cpp)
+    list(APPEND sources ${sdl_sources})
+    list(PREPEND backends sdl)
+  endif()
+  if(EMSCRIPTEN)
+    file(GLOB web_sources CONFIGURE_DEPENDS ${KORVEX_ROOT}/platform/web/*.cpp)
+    list(APPEND sources ${web_sources})
+    list(PREPEND backends web)
+  endif()
+  set(KORVEX_BACKEND_DECLARATIONS "")
+  set(KORVEX_BACKEND_ENTRIES "")
+  foreach(b ${backends})
+    string(APPEND KORVEX_BACKEND_DECLARATIONS
+      "std::unique_ptr<Backend> make_${b}_backend(const Settings& settings);\n")
+    string(APPEND KORVEX_BACKEND_ENTRIES "    {\"${b}\", make_${b}_backend},\n")
+  endforeach()
+  set(table ${CMAKE_CURRENT_BINARY_DIR}/platform/backend_table.cpp)
+  configure_file(${KORVEX_ROOT}/platform/backend_table.cpp.in ${table} @ONLY)
+  list(APPEND sources ${table})
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()

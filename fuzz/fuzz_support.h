@@ -1,0 +1,51 @@
+// What the libFuzzer targets share: a fresh headless machine, and the input as a scratch file
+// for the readers that take a file name.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "korvex/machine_controls.h"
+#include "korvex/korvex.h"
+#include "lib/core/library_state.h"
+#include "platform/machine.h"
+
+namespace fuzz {
+
+inline void fresh_machine() {
+    korvex::platform::MachineConfig config;
+    config.platform = "headless";
+    korvex::platform::machine_reset(config);
+    korvex::state_reset();
+}
+
+// One scratch file per process (fuzzers may run side by side), removed at exit.
+class ScratchFile {
+  public:
+    explicit ScratchFile(const char* what) {
+        const char* dir = std::getenv("TMPDIR");
+        path_ = std::string(dir ? dir : "/tmp") + "/korvex-fuzz-" + std::to_string(getpid()) + what;
+    }
+    ~ScratchFile() { std::remove(path_.c_str()); }
+    const char* path() const { return path_.c_str(); }
+
+    void write(const uint8_t* data, size_t size) const {
+        FILE* f = std::fopen(path_.c_str(), "wb");
+        if (!f) std::abort();
+        if (size && std::fwrite(data, 1, size, f) != size) std::abort();
+        std::fclose(f);
+    }
+
+  private:
+    std::string path_;
+};
+
+// A reader that leaves a file open or the critical-error guard armed is a fault too.
+inline void check_closed() {
+    if (headless_files_open() != 0 || headless_critical_guard_armed()) std::abort();
+}
+
+} // namespace fuzz

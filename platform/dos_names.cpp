@@ -1,0 +1,171 @@
+// Host directories as the operating system shows them: attributes, name order, 8.3 aliases and
+// wildcard matching.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+
+#include "platform/dos_disk.h"
+
+namespace korvex::platform {
+
+namespace {
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// Characters an 8.3 name may hold besides letters and digits.
+bool short_name_char(char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+}
+
+// One part of an alias: spaces and dots dropped, letters upper-cased, anything else one '_'
+// per character (a UTF-8 sequence is one character).
+std::string alias_part(std::string_view s, size_t limit) {
+    std::string out;
+    for (size_t i = 0; i < s.size() && out.size() < limit; ++i) {
+        auto b = static_cast<unsigned char>(s[i]);
+        if (b == ' ' || b == '.') continue;
+        if (b >= 0x80 && b < 0xC0) continue; // continuation byte
+        out += short_name_char(static_cast<char>(b)) ? upper(static_cast<char>(b)) : '_';
+    }
+    return out;
+}
+
+// Letters without case first, then the bytes, so the order is the same on every machine.
+bool name_before(const DirEntry& a, const DirEntry& b) {
+    const std::string &x = a.long_name, &y = b.long_name;
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+        char p = upper(x[i]), q = upper(y[i]);
+        if (p != q) return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
+    }
+    if (x.size() != y.size()) return x.size() < y.size();
+    return x < y;
+}
+
+uint8_t attributes_of(const std::string& name, const struct stat& st) {
+    uint8_t a = S_ISDIR(st.st_mode) ? dos_attr::directory : dos_attr::archive;
+    if (name[0] == '.') a |= dos_attr::hidden;
+    // The write bit of the class the program belongs to, whatever root's powers are.
+    mode_t write = st.st_uid == geteuid() ? S_IWUSR : st.st_gid == getegid() ? S_IWGRP : S_IWOTH;
+    if (!S_ISDIR(st.st_mode) && !(st.st_mode & write)) a |= dos_attr::read_only;
+    return a;
+}
+
+bool match_here(const char* p, const char* n) {
+    // Iterative * with one point to come back to, as ? and letters only move forward.
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*n) {
+        if (*p == '*') {
+            star = p++;
+            resume = n;
+        } else if (*p == '?' || (*p && upper(*p) == upper(*n))) {
+            ++p, ++n;
+        } else if (star) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*p == '*') ++p;
+    return *p == '\0';
+}
+
+} // namespace
+
+std::string short_name_of(const std::string& name) {
+    if (name.empty() || name[0] == '.') return "";
+    size_t dot = name.find('.');
+    if (dot != std::string::npos && name.find('.', dot + 1) != std::string::npos) return "";
+    size_t base = dot == std::string::npos ? name.size() : dot;
+    size_t ext = dot == std::string::npos ? 0 : name.size() - dot - 1;
+    if (base < 1 || base > 8 || ext > 3 || (dot != std::string::npos && ext == 0)) return "";
+    std::string out;
+    for (char c : name) {
+        if (c != '.' && !short_name_char(c)) return "";
+        out += upper(c);
+    }
+    return out;
+}
+
+std::vector<DirEntry> directory_entries(const std::string& host_dir, bool drive_root) {
+    std::vector<DirEntry> entries;
+    DIR* dir = opendir(host_dir.c_str());
+    if (!dir) return entries;
+    int fd = dirfd(dir);
+    while (dirent* d = readdir(dir)) {
+        std::string name = d->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        if (fstatat(fd, d->d_name, &st, 0) != 0 &&
+            fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        DirEntry e;
+        e.long_name = name;
+        e.attributes = attributes_of(name, st);
+        e.size = st.st_size > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+        e.write_time = st.st_mtime;
+        entries.push_back(std::move(e));
+    }
+    closedir(dir);
+    std::sort(entries.begin(), entries.end(), name_before);
+
+    // Names that are 8.3 already take their own form first; the others get NAME~N in name
+    // order, the lowest N no other entry has.
+    std::set<std::string> taken;
+    for (DirEntry& e : entries) {
+        // Two host names differing in case only: the second one gets an alias.
+        e.short_name = short_name_of(e.long_name);
+        if (!e.short_name.empty() && !taken.insert(e.short_name).second) e.short_name.clear();
+    }
+    for (DirEntry& e : entries) {
+        if (!e.short_name.empty()) continue;
+        std::string_view whole = e.long_name;
+        while (!whole.empty() && whole[0] == '.') whole.remove_prefix(1);
+        size_t dot = whole.rfind('.');
+        std::string base = alias_part(whole.substr(0, dot), 8);
+        std::string ext = dot == std::string_view::npos ? "" : alias_part(whole.substr(dot + 1), 3);
+        if (base.empty()) base = "_";
+        for (uint32_t n = 1; n < 1000000; ++n) {
+            std::string tail = "~" + std::to_string(n);
+            std::string candidate = base.substr(0, std::min<size_t>(6, 8 - tail.size())) + tail;
+            if (!ext.empty()) candidate += "." + ext;
+            if (taken.insert(candidate).second) {
+                e.short_name = candidate;
+                break;
+            }
+        }
+    }
+
+    if (!drive_root) {
+        struct stat st {};
+        for (const char* dots : {"..", "."}) {
+            DirEntry e;
+            e.long_name = e.short_name = dots;
+            e.attributes = dos_attr::directory;
+            if (stat((host_dir + "/" + dots).c_str(), &st) == 0) e.write_time = st.st_mtime;
+            entries.insert(entries.begin(), std::move(e));
+        }
+    }
+    return entries;
+}
+
+bool wildcard_match(const std::string& pattern, const std::string& name) {
+    if (match_here(pattern.c_str(), name.c_str())) return true;
+    size_t n = pattern.size();
+    // "X.*" also matches X without a dot, and "X." matches only names without one.
+    if (n >= 2 && pattern.compare(n - 2, 2, ".*") == 0 && name.find('.') == std::string::npos)
+        return match_here(pattern.substr(0, n - 2).c_str(), name.c_str());
+    if (n >= 2 && pattern[n - 1] == '.' && pattern != ".." && name.find('.') == std::string::npos)
+        return match_here(pattern.substr(0, n - 1).c_str(), name.c_str());
+    return false;
+}
+
+} // namespace korvex::platform

@@ -1,0 +1,86 @@
+// Game controllers as the game port's two sticks: SDL's game-controller interface, falling back
+// to plain joysticks, on a thread of their own, plugged in and out at any time.
+//
+//   one controller      left stick = stick A's axes, right stick = stick B's; buttons A and B =
+//                       stick A's buttons 1 and 2, X and Y = stick B's (a four-button pad)
+//   a second one        becomes stick B: its left stick and its A and B buttons
+//   plain joystick      axes 0 and 1 for the left stick, 2 and 3 (when it has them) for the
+//                       right; buttons 0 and 1 for A and B, 2 and 3 for X and Y
+//   positions           -32768..32767 linearly onto the port's scale (GamePort::reads_for_position)
+//
+// The first controller plugged in takes stick A, the next stick B; one that is pulled out
+// leaves its stick unconnected (stick B falls back to the first controller's right half), and
+// the next one plugged in takes the free place. Further controllers wait for a free place.
+//
+// The thread owns SDL's joystick subsystems and keeps their events out of SDL's queue, so the
+// window thread's event loop never sees them: it polls the devices (SDL_JoystickUpdate finds
+// new and lost ones too) every POLL_NS, and hands each change of either stick, stamped with the
+// moment it was seen, to the program's thread through take(), as the window does with keys.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/game_port.h"
+
+namespace korvex::platform::sdl {
+
+struct StickChange {
+    uint64_t due_ns;
+    int stick; // 0 = A, 1 = B
+    JoystickInput input;
+};
+
+// The two sticks from what the devices in the two places report (pure, for tests): `pad` is
+// -32768..32767 for left x, left y, right x, right y (present when has_right), and the buttons
+// bit 0 A, 1 B, 2 X, 3 Y.
+struct PadReading {
+    bool connected = false;
+    bool has_right = false;
+    int16_t axes[4] = {};
+    uint8_t buttons = 0;
+};
+void sticks_from_pads(const PadReading& first, const PadReading& second, JoystickInput out[2]);
+
+class Controllers {
+  public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    static constexpr uint64_t POLL_NS = 2'000'000;
+
+    // Starts SDL's game controllers on a new thread and returns once the controllers already
+    // plugged in are known (their sticks are the first changes to take); nullptr and the reason
+    // when SDL cannot start them. Times are nanoseconds since `epoch`.
+    static std::unique_ptr<Controllers> open(TimePoint epoch, std::string& error);
+    ~Controllers();
+    Controllers(const Controllers&) = delete;
+    Controllers& operator=(const Controllers&) = delete;
+
+    // Called from the program's thread: the changes since the last call, oldest first.
+    void take(std::vector<StickChange>& out);
+    bool waiting() const { return waiting_.load(std::memory_order_acquire); }
+
+  private:
+    struct Devices; // the SDL objects, owned by the thread
+    explicit Controllers(TimePoint epoch) : epoch_(epoch) {}
+    void run(std::string& error, std::mutex& m, std::condition_variable& cv, bool& started);
+    void scan(Devices& d);
+    uint64_t now_ns() const;
+
+    const TimePoint epoch_;
+    std::mutex mutex_;
+    std::condition_variable stop_cv_;
+    bool stop_ = false;
+    std::vector<StickChange> changes_;
+    std::atomic<bool> waiting_{false};
+    JoystickInput published_[2];
+    std::thread thread_;
+};
+
+} // namespace korvex::platform::sdl

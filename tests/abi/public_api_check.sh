@@ -1,0 +1,10 @@
+#!/bin/bash
+# The demo and the tools are built on the public API: no file of theirs includes a private
+# header of the library (lib/, platform/).   public_api_check.sh SOURCE_DIR
+root=${1:?usage: public_api_check.sh SOURCE_DIR}
+if found=$(grep -rnE '^\s*#\s*include\s*[<"](lib|platform)/' "$root/demo" "$root/tools"); then
+    echo "private headers included:"
+    echo "$found"
+    exit 1
+fi
+echo "public API check passed"
