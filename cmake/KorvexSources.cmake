@@ -1,7 +1,8 @@
 # The library's sources, for the project and for the fuzz project alike.
 #
 #   korvex_library_sources(OUT WITH_SDL)
-# sets OUT to every source of lib/ and platform/ (the SDL backend's when WITH_SDL) and the table
+# sets OUT to every source of lib/ and platform/ (the SDL backend's when WITH_SDL, the web
+# backend's in an Emscripten build) and the table
 # of the backends built, generated into the caller's binary folder. Sources are found by folder:
 # a new file in lib/ or platform/ needs no change here. Each folder platform/<name>/ gives
 # make_<name>_backend; the first backend listed is the default.
@@ -18,6 +19,11 @@ function(korvex_library_sources out with_sdl)
     file(GLOB sdl_sources CONFIGURE_DEPENDS ${KORVEX_ROOT}/platform/sdl/*.cpp)
     list(APPEND sources ${sdl_sources})
     list(PREPEND backends sdl)
+  endif()
+  if(EMSCRIPTEN)
+    file(GLOB web_sources CONFIGURE_DEPENDS ${KORVEX_ROOT}/platform/web/*.cpp)
+    list(APPEND sources ${web_sources})
+    list(PREPEND backends web)
   endif()
   set(KORVEX_BACKEND_DECLARATIONS "")
   set(KORVEX_BACKEND_ENTRIES "")

@@ -39,15 +39,13 @@ Ems::Ems(bool present, uint16_t free_pages, WindowKind kind)
 }
 
 Ems::~Ems() {
-    for (auto& [handle, store] : stores_) {
 #if KORVEX_EMS_ALIAS
+    for (auto& [handle, store] : stores_) {
         if (store->fd >= 0) {
             munmap(store->bytes, static_cast<size_t>(store->pages) * EMS_PAGE_SIZE);
             close(store->fd);
         }
-#endif
     }
-#if KORVEX_EMS_ALIAS
     if (kind_ == WindowKind::alias) {
         munmap(window_, EMS_WINDOW_SIZE);
         return;

@@ -1,31 +1,29 @@
-// What a PC keyboard sends for a key, by SDL scancode (the key's physical position, whatever the
-// host's layout): set-1 make codes, the break code (+80h) on release, E0h before the grey keys
-// (cursor and navigation block, right Ctrl and Alt, keypad Enter and /, the Windows keys).
-//
-//   Pause          E1 1D 45 E1 9D C5 on press, nothing on release; with Ctrl: E0 46 E0 C6
-//   Print Screen   E0 2A E0 37 / E0 B7 E0 AA; with Shift or Ctrl: E0 37 / E0 B7;
-//                  with Alt (SysRq): 54 / D4
-//
-// Grey keys are sent without the added Shift codes a keyboard puts around them while Num Lock
-// is lit, as a keyboard that was never told to light it does.
+// The PC keyboard's bytes for an SDL scancode. SDL's scancodes are the keys' USB usages, so the
+// table is the one every backend shares (platform/set1_keymap.h).
 #pragma once
 
 #include <SDL_scancode.h>
 
 #include <cstdint>
 
+#include "platform/set1_keymap.h"
+
 namespace korvex::platform::sdl {
 
-constexpr int MAX_SET1_BYTES = 6;
+using platform::KeyModifiers;
+using platform::MAX_SET1_BYTES;
 
-struct KeyModifiers {
-    bool ctrl = false;
-    bool shift = false;
-    bool alt = false;
-};
+inline int set1_bytes(SDL_Scancode code, bool pressed, KeyModifiers held,
+                      uint8_t out[MAX_SET1_BYTES]) {
+    if (code < 0 || code >= static_cast<int>(usb::LIMIT)) return 0;
+    return set1_bytes_for_usage(static_cast<uint16_t>(code), pressed, held, out);
+}
 
-// Writes the bytes for a press (pressed) or release into out; returns how many (0 for keys a PC
-// keyboard does not have).
-int set1_bytes(SDL_Scancode code, bool pressed, KeyModifiers held, uint8_t out[MAX_SET1_BYTES]);
+static_assert(SDL_SCANCODE_A == usb::A && SDL_SCANCODE_1 == usb::ONE &&
+                  SDL_SCANCODE_F1 == usb::F1 && SDL_SCANCODE_PAUSE == usb::PAUSE &&
+                  SDL_SCANCODE_KP_1 == usb::KP_1 && SDL_SCANCODE_LCTRL == usb::LCTRL &&
+                  SDL_SCANCODE_RGUI == 231 && SDL_SCANCODE_SYSREQ == 154 &&
+                  SDL_SCANCODE_NONUSBACKSLASH == 100 && SDL_SCANCODE_INTERNATIONAL1 == 135,
+              "SDL's scancodes are the USB usages");
 
 } // namespace korvex::platform::sdl

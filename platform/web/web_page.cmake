@@ -1,0 +1,10 @@
+# The demonstration as a web page (Emscripten): korvex-demo.html, .js, .wasm and .data, the
+# sprite sheet packed into the page's file system.
+set_target_properties(korvex-demo PROPERTIES SUFFIX ".html")
+target_link_options(korvex-demo PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+  -sENVIRONMENT=web
+  "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/platform/web/shell.html"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/demo/sprite.bmp@/sprite.bmp")
+set_property(TARGET korvex-demo APPEND PROPERTY LINK_DEPENDS
+  ${PROJECT_SOURCE_DIR}/platform/web/shell.html ${PROJECT_SOURCE_DIR}/demo/sprite.bmp)

@@ -1,0 +1,230 @@
+#!/usr/bin/python3
+"""The demonstration's web page in a real browser: tests/web/browser_check.py BUILD_WEB BUILD
+
+Serves BUILD_WEB (made by scripts/web) on a free local port, opens korvex-demo.html in headless
+Chromium through chromedriver, holds the program at each frame (?hold), sends the key events of
+demo/scripts/screenshot.txt as real key presses at their frames, reads the canvas back and
+compares it pixel for pixel with the headless run of the same script (BUILD/korvex-demo
+--frames N --screenshot), then presses Esc and checks that the program ended with status 0.
+Prints the page's size, the time to the first frame and, free running, the frame pacing and the
+program's time per frame. Needs Debian's chromium, chromium-driver and python3-selenium.
+"""
+import base64
+import functools
+import http.server
+import os
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+WEB, NATIVE = sys.argv[1], sys.argv[2]
+SCRIPT = os.path.join(ROOT, "demo", "scripts", "screenshot.txt")
+COMPARE_AT = 60  # the program held in frame 60's wait shows frame 58's picture
+
+failures = 0
+
+
+def fail(text):
+    global failures
+    failures += 1
+    print("FAIL:", text)
+
+
+def ok(text):
+    print("ok:  ", text)
+
+
+# Set-1 code -> the key Selenium presses (by its position on a US keyboard).
+KEYS = {0x01: Keys.ESCAPE, 0x1D: Keys.CONTROL, 0x39: " ", 0x4D: Keys.ARROW_RIGHT,
+        0x4B: Keys.ARROW_LEFT, 0x48: Keys.ARROW_UP, 0x50: Keys.ARROW_DOWN}
+for i, c in enumerate("1234567890"):
+    KEYS[0x02 + i] = c
+
+
+def script_events():
+    events = []
+    for line in open(SCRIPT):
+        words = line.split("#")[0].split()
+        if not words:
+            continue
+        frame, what, code = int(words[0]), words[1], int(words[2])
+        events.append((frame, what, code))
+    return events
+
+
+def serve(folder):
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    handler = functools.partial(Quiet, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def browser():
+    options = webdriver.ChromeOptions()
+    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--window-size=1100,900",
+                 "--autoplay-policy=no-user-gesture-required"):
+        options.add_argument(flag)
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    options.add_argument("--user-data-dir=" + tempfile.mkdtemp(prefix="korvex-chromium-"))
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    return webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
+
+
+def wait(driver, js, seconds=20):
+    end = time.time() + seconds
+    while time.time() < end:
+        value = driver.execute_script("return " + js)
+        if value:
+            return value
+        time.sleep(0.01)
+    return None
+
+
+def hold_at(driver, frames):
+    """Lets the program draw `frames` frames and waits until it is held before the next."""
+    driver.execute_script(f"Module.korvex.allow = {frames};")
+    return wait(driver, f"Module.korvex.held && Module.korvex.frames === {frames}")
+
+
+def canvas_pixels(driver):
+    data = driver.execute_script("""
+        const c = document.getElementById('canvas');
+        const d = c.getContext('2d').getImageData(0, 0, 320, 200).data;
+        let s = ''; for (let i = 0; i < d.length; i++) s += String.fromCharCode(d[i]);
+        return btoa(s);""")
+    return base64.b64decode(data)
+
+
+def headless_pixels(frames):
+    """The headless run's screen after `frames` frames, as RGBA the page would show."""
+    out = os.path.join(tempfile.mkdtemp(prefix="korvex-web-"), "shot.bmp")
+    env = {**os.environ, "KORVEX_PLATFORM": "headless"}
+    subprocess.run([os.path.join(NATIVE, "korvex-demo"), "--script", SCRIPT, "--frames",
+                    str(frames), "--screenshot", out], cwd=os.path.join(ROOT, "demo"),
+                   env=env, check=True, capture_output=True)
+    bmp = open(out, "rb").read()
+    offset = struct.unpack_from("<I", bmp, 10)[0]
+    header = struct.unpack_from("<I", bmp, 14)[0]
+    palette = bmp[14 + header:offset]
+    level = lambda v: ((v >> 2) * 255 + 31) // 63  # noqa: E731 (6-bit register to 8 bits)
+    rgba = bytearray()
+    for y in range(200):
+        row = offset + (199 - y) * 320  # bottom-up rows
+        for x in range(320):
+            i = bmp[row + x]
+            b, g, r = palette[4 * i], palette[4 * i + 1], palette[4 * i + 2]
+            rgba += bytes((level(r), level(g), level(b), 255))
+    return bytes(rgba)
+
+
+def main():
+    sizes = {ext: os.path.getsize(os.path.join(WEB, "korvex-demo." + ext))
+             for ext in ("html", "js", "wasm", "data")}
+    print("page size:", ", ".join(f"{e} {n / 1024:.1f} KiB" for e, n in sizes.items()))
+    server = serve(WEB)
+    url = f"http://127.0.0.1:{server.server_address[1]}/korvex-demo.html"
+    driver = browser()
+    try:
+        driver.get(url + "?hold")
+        if not hold_at(driver, 0):
+            fail("the page did not start the program: "
+                 + str(driver.execute_script("return document.getElementById('output').textContent")))
+            return
+        ok("the program starts in the page and waits for its first frame")
+        # Keys go to the focused page; ActionChains given an element would click it first,
+        # and a click is the demo's fire button.
+        driver.execute_script("document.getElementById('canvas').focus()")
+        events = script_events()
+        for frame in sorted({f for f, _, _ in events}):
+            if frame - 1 >= COMPARE_AT:
+                break
+            if not hold_at(driver, frame - 1):
+                fail(f"the program was not held at frame {frame - 1}")
+                return
+            actions = ActionChains(driver)
+            sent = driver.execute_script("return Module.korvex.keyCount")
+            for f, what, code in events:
+                if f != frame:
+                    continue
+                (actions.key_down if what == "down" else actions.key_up)(KEYS[code])
+                sent += 1
+            actions.perform()
+            # The page takes input events in their own turns: let the program go on only once
+            # it has them all.
+            if not wait(driver, f"Module.korvex.keyCount >= {sent}"):
+                fail(f"the page did not see the key events of frame {frame}")
+                return
+        if not hold_at(driver, COMPARE_AT):
+            fail(f"the program was not held at frame {COMPARE_AT}")
+            return
+        got, want = canvas_pixels(driver), headless_pixels(COMPARE_AT - 1)
+        differ = sum(1 for i in range(0, len(want), 4) if got[i:i + 4] != want[i:i + 4])
+        if differ == 0:
+            ok(f"after real key presses the canvas equals the headless screen, all 64,000 pixels")
+        else:
+            fail(f"{differ} of 64,000 pixels differ from the headless run's screen")
+        shown = driver.execute_script(
+            "const r = document.getElementById('canvas').getBoundingClientRect();"
+            "return [r.width, r.height];")
+        if abs(shown[0] / shown[1] - 4 / 3) < 0.01:
+            ok(f"the picture is shown at 4:3 ({shown[0]:.0f}x{shown[1]:.0f})")
+        else:
+            fail(f"the picture is {shown[0]}x{shown[1]}, not 4:3")
+
+        hold_at(driver, 61)
+        ActionChains(driver).key_down(Keys.ESCAPE).perform()
+        driver.execute_script("Module.korvex.allow = null;")
+        status = wait(driver, "Module.korvex.exitStatus !== undefined && "
+                              "String(Module.korvex.exitStatus)")
+        if status == "0":
+            ok("Esc ends the program, status 0")
+        else:
+            fail(f"after Esc the program's status is {status}")
+
+        # Free running: time to the first frame, pacing and the program's time per frame.
+        start = time.time()
+        driver.get(url)
+        first = wait(driver, "Module.korvex && Module.korvex.firstFrameAt")
+        print(f"time to the first frame: {first:.0f} ms after navigation "
+              f"({(time.time() - start) * 1000:.0f} ms seen by the test)")
+        time.sleep(10)
+        times = driver.execute_script("return Module.korvex.frameTimes")
+        busy = driver.execute_script("return Module.korvex.busy")
+        gaps = sorted(b - a for a, b in zip(times, times[1:]))
+        if gaps:
+            p99 = gaps[int(0.99 * (len(gaps) - 1))]
+            print(f"frame pacing over {len(gaps)} intervals: median {statistics.median(gaps):.2f} ms, "
+                  f"99th percentile {p99:.2f} ms (the retrace period is 14.27 ms)")
+        if busy:
+            print(f"the program's time per frame in the page: mean {statistics.mean(busy):.3f} ms, "
+                  f"median {statistics.median(busy):.3f} ms over {len(busy)} frames "
+                  "(the page's clock counts in steps of about 0.1 ms)")
+    finally:
+        driver.quit()
+        server.shutdown()
+    if failures:
+        print(f"browser check: {failures} check(s) failed")
+        sys.exit(1)
+    print("browser check: all checks passed")
+
+
+main()
