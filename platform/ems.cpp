@@ -259,6 +259,12 @@ uint8_t Ems::move_region(uint32_t length, const EmsRegionSide& source,
     return ems_status::ok;
 }
 
+const uint8_t* Ems::page_view(uint16_t handle, uint16_t logical) {
+    Store* store = find(handle);
+    if (!store || logical >= store->pages) return nullptr;
+    return page_address(*store, logical);
+}
+
 const uint8_t* Ems::page_bytes(uint16_t handle, uint16_t logical) {
     Store* store = find(handle);
     if (!store || logical >= store->pages) return nullptr;
