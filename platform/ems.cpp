@@ -135,6 +135,22 @@ void Ems::flush_all() {
     for (uint8_t p = 0; p < 4; ++p) flush(p);
 }
 
+void Ems::window_publish(bool let_go) {
+    if (kind_ != WindowKind::copy) return;
+    for (uint8_t p = 0; p < 4; ++p) {
+        Slot& s = slots_[p];
+        Store* store = s.handle == 0xFFFF ? nullptr : find(s.handle);
+        if (!store) continue;
+        uint8_t* page = page_address(*store, s.logical);
+        uint8_t* shown = window_ + p * EMS_PAGE_SIZE;
+        if (std::memcmp(page, shown, EMS_PAGE_SIZE) != 0) std::memcpy(page, shown, EMS_PAGE_SIZE);
+        if (let_go) {
+            s = Slot{};
+            std::memset(shown, 0, EMS_PAGE_SIZE);
+        }
+    }
+}
+
 void Ems::reload_all() {
     if (kind_ != WindowKind::copy) return;
     for (uint8_t p = 0; p < 4; ++p) {

@@ -17,5 +17,5 @@ install_packages() {
 # What every build needs.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libcli11-dev)
 # What the tests and tools need besides.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3 imagemagick
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3 imagemagick sox
     python3-pil)

@@ -30,6 +30,11 @@ platform::InterruptController::Handler code_of(LibraryHandler which) {
             mouse_event(r.x, r.y, static_cast<int16_t>(r.buttons));
             return 0;
         };
+    case LibraryHandler::sound_card:
+        return [] {
+            sound_interrupt();
+            return 0;
+        };
     case LibraryHandler::count_: break;
     }
     return [] { return 0; };

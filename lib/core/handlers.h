@@ -5,7 +5,7 @@
 
 namespace korvex {
 
-enum class LibraryHandler { keyboard, critical_error, mouse_event, count_ };
+enum class LibraryHandler { keyboard, critical_error, mouse_event, sound_card, count_ };
 
 // Registers the handler with the machine on first use (again after a machine reset).
 platform::FarAddress handler_address(LibraryHandler which);

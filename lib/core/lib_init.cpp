@@ -12,6 +12,7 @@
 #include "lib/core/errors.h"
 #include "lib/core/state.h"
 #include "lib/input/mouse_service.h"
+#include "lib/sound/sound_engine.h"
 #include "lib/text/font_builtin.h"
 #include "platform/machine.h"
 
@@ -108,6 +109,7 @@ KORVEX_API void lib_close(void) {
         pc.keyboard.set_bios_flags(state.keyboard.saved_shift_state);
         state.keyboard.keyboard_installed = 0;
     }
+    sound::sound_shutdown();
     mouse_shutdown();
     if (core.ems_page_count != 0) pc.ems.release(core.ems_handle);
     core.ems_layer_count = 0;
