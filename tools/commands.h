@@ -6,3 +6,4 @@
 void add_convert_command(CLI::App& app);
 void add_info_command(CLI::App& app);
 void add_blend_command(CLI::App& app);
+void add_sound_command(CLI::App& app);

@@ -11,7 +11,9 @@
 #include "korvex/headless.h"
 #include "korvex/korvex.h"
 #include "picture_header.h"
+#include "sound_info.h"
 #include "tool_support.h"
+#include "wav_facts.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ size_t used_entries(const std::string& path, int width, int height) {
 }
 
 void info(const std::string& path) {
+    if (tool::looks_like_wav(path)) return sound_info(path);
     tool::Loaded picture = tool::load(path);
     if (picture.result == 1) tool::fail(path + ": " + tool::library_message());
     tool::HeaderFacts facts = tool::inspect_header(file_head(path));
@@ -81,8 +84,8 @@ void info(const std::string& path) {
 void add_info_command(CLI::App& app) {
     auto path = std::make_shared<std::string>();
     CLI::App* sub = app.add_subcommand(
-        "info", "Show a picture's format, size and palette entries, or why the library does "
-                "not read it.");
-    sub->add_option("FILE", *path, "picture to look at")->required();
+        "info", "Show a picture's format, size and palette entries, or a WAV file's format and "
+                "samples, or why the library does not read it.");
+    sub->add_option("FILE", *path, "picture or WAV file to look at")->required();
     sub->callback([path] { info(*path); });
 }

@@ -3,14 +3,18 @@
 //   korvex convert IN OUT   picture files between BMP, PCX and the memory-image format
 //   korvex info FILE        what a picture file holds and whether the library reads it
 //   korvex blend ...        blender map files made from a picture's palette
+//   korvex sound FILE.wav   plays a sound file through the sound engine
 #include <cstdio>
 #include <cstdlib>
 
 #include "commands.h"
 #include "korvex/headless.h"
+#include "tool_support.h"
 
 int main(int argc, char** argv) {
-    // The tool draws nothing on screen: the library runs on the headless machine.
+    // The tool draws nothing on screen: the library runs on the headless machine (except for
+    // `korvex sound`, which plays on the backend the user's setting names).
+    tool::platform_remember();
     setenv("KORVEX_PLATFORM", "headless", 1);
 
     CLI::App app{"Tools for the files of the Korvex game library.", "korvex"};
@@ -19,6 +23,7 @@ int main(int argc, char** argv) {
     add_convert_command(app);
     add_info_command(app);
     add_blend_command(app);
+    add_sound_command(app);
     // Before any subcommand runs (--help is answered before this).
     app.parse_complete_callback([] {
         if (const char* problems = settings_problems()) {

@@ -19,7 +19,8 @@
 // key calls the program's saver here, at a service point on the program's thread (never on the
 // window's). Closing the window calls the program's close handler there too; a program without
 // one ends as its own shutdown would: lib_close, then exit status 0. When no window can be
-// opened the program runs on without one, and says so once.
+// opened the program runs on without one, and says so once. The sound card plays into an audio
+// device whose own thread runs the card and its interrupt handler (sdl_audio.h).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 
 #include "korvex/korvex.h"
 #include "platform/machine.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_settings.h"
 #include "platform/sdl/sdl_window.h"
@@ -54,7 +56,11 @@ class SdlBackend final : public Backend {
 
     uint64_t now_ns() const override { return host_now() - held_back_; }
 
-    void attach(Machine& machine) override { machine_ = &machine; }
+    void attach(Machine& machine) override {
+        machine_ = &machine;
+        audio_.card_set(&machine.sound_card);
+        machine.sound_card.output_attach(&audio_);
+    }
 
     void mode_changed(uint8_t mode) override {
         if (mode == 0x13) {
@@ -242,6 +248,7 @@ class SdlBackend final : public Backend {
     const std::chrono::steady_clock::time_point epoch_;
     Pacer pacer_;
     Machine* machine_ = nullptr;
+    sdl::Audio audio_; // the sound card's device, opened when the card first plays
     std::unique_ptr<sdl::Window> window_;
     std::unique_ptr<sdl::Ticker> ticker_;
     std::vector<sdl::TimedByte> input_;
