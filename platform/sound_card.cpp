@@ -237,7 +237,10 @@ void SoundCard::reset() {
 // ---- Playing ----
 
 void SoundCard::start() {
-    pulled_ = output_ && output_->start(rate());
+    // Set before the device can pull: a device that opens here starts its thread at once, with
+    // no lock yet held against it.
+    pulled_ = output_ != nullptr;
+    if (pulled_ && !output_->start(rate())) pulled_ = false;
     if (!pulled_) schedule();
 }
 
