@@ -32,23 +32,47 @@ void mix_voice(SoundState& s, Voice& v, uint16_t slot, const uint8_t* table) {
     const uint32_t loop_length = v.loop_length.load();
     const bool loops = v.loop.load() == 1;
     int16_t* acc = s.accumulators;
-    for (int i = 0; i < BLOCK_SAMPLES; ++i) {
+    const uint64_t limit = static_cast<uint64_t>(end) << 16; // positions below it are inside
+    int i = 0;
+    while (i < BLOCK_SAMPLES) {
+        // The steps that stay inside the sound, taken without a test each.
+        int run = BLOCK_SAMPLES - i;
+        if (pos >= limit || (step != 0 && pos + step >= limit))
+            run = 0;
+        else if (step != 0)
+            run = static_cast<int>(
+                std::min<uint64_t>(static_cast<uint64_t>(run), (limit - 1 - pos) / step));
+        for (int k = 0; k < run; ++k) {
+            pos += step;
+            uint8_t sample = data[pos >> 16];
+            if constexpr (VOLUME) sample = table[sample * 64];
+            acc[i + k] = static_cast<int16_t>(acc[i + k] + sample - 128);
+        }
+        i += run;
+        if (i == BLOCK_SAMPLES) break;
+        // This step reaches the end.
         pos += step;
         uint64_t at = pos >> 16;
-        if (at >= end) {
-            if (!loops || loop_length == 0 || loop_length > end) {
-                uint16_t expected = slot;
-                if (v.slot.compare_exchange(expected, 0)) s.active_voices.fetch_sub(1);
-                return;
-            }
-            // Back by the loop's length (as many times as a step longer than the loop needs),
-            // and the sample there is taken: a loop has no gap.
-            at = end - loop_length + (at - end) % loop_length;
-            pos = at << 16 | (pos & 0xFFFF);
+        if (at < end) { // only when the fields changed under the block; go on as usual
+            uint8_t sample = data[at];
+            if constexpr (VOLUME) sample = table[sample * 64];
+            acc[i] = static_cast<int16_t>(acc[i] + sample - 128);
+            ++i;
+            continue;
         }
+        if (!loops || loop_length == 0 || loop_length > end) {
+            uint16_t expected = slot;
+            if (v.slot.compare_exchange(expected, 0)) s.active_voices.fetch_sub(1);
+            return;
+        }
+        // Back by the loop's length (as many times as a step longer than the loop needs),
+        // and the sample there is taken: a loop has no gap.
+        at = end - loop_length + (at - end) % loop_length;
+        pos = at << 16 | (pos & 0xFFFF);
         uint8_t sample = data[at];
         if constexpr (VOLUME) sample = table[sample * 64];
         acc[i] = static_cast<int16_t>(acc[i] + sample - 128);
+        ++i;
     }
     uint32_t expected = start;
     v.position.compare_exchange(expected, static_cast<uint32_t>(pos));
