@@ -126,9 +126,14 @@ void Dos::memory_release(uint8_t* block) {
     blocks_.erase(it);
 }
 
+// BLASTER comes first, the process's own or the card's default, so that it lies within the
+// first 1,000 bytes where the sound engine looks for it however long the host's environment is.
 std::string Dos::environment_from_process() {
-    std::string block;
+    const char* blaster = std::getenv("BLASTER");
+    std::string block = std::string("BLASTER=") + (blaster ? blaster : BLASTER_DEFAULT);
+    block += '\0';
     for (char** e = environ; e && *e; ++e) {
+        if (std::strncmp(*e, "BLASTER=", 8) == 0) continue;
         block += *e;
         block += '\0';
     }

@@ -10,7 +10,9 @@
 //   4202h     seek from end    offset from the end; answers the new position
 //   3Eh       close
 //   48h/49h   allocate/release blocks of 16-byte paragraphs against a fixed capacity
-//   62h       program prefix   the environment block: NAME=value\0 ... \0
+//   62h       program prefix   the environment block: NAME=value\0 ... \0, the process's
+//                              environment with BLASTER first (BLASTER_DEFAULT when the process
+//                              gives none)
 //   (24h)     critical error   a device fault enters the handler that vector 24h names; only the
 //                              fail answer (3) makes the call fail, as on DOS
 //
@@ -27,6 +29,9 @@
 #include "platform/interrupts.h"
 
 namespace korvex::platform {
+
+// The sound card's resources as the environment describes them when the host's does not.
+constexpr const char* BLASTER_DEFAULT = "A220 I7 D1 H5 T6";
 
 enum class DosOp : uint8_t { open, create, read, write, seek, count_ };
 

@@ -133,6 +133,22 @@ void Ems::flush_all() {
     for (uint8_t p = 0; p < 4; ++p) flush(p);
 }
 
+void Ems::window_publish(bool let_go) {
+    if (kind_ != WindowKind::copy) return;
+    for (uint8_t p = 0; p < 4; ++p) {
+        Slot& s = slots_[p];
+        Store* store = s.handle == 0xFFFF ? nullptr : find(s.handle);
+        if (!store) continue;
+        uint8_t* page = page_address(*store, s.logical);
+        uint8_t* shown = window_ + p * EMS_PAGE_SIZE;
+        if (std::memcmp(page, shown, EMS_PAGE_SIZE) != 0) std::memcpy(page, shown, EMS_PAGE_SIZE);
+        if (let_go) {
+            s = Slot{};
+            std::memset(shown, 0, EMS_PAGE_SIZE);
+        }
+    }
+}
+
 void Ems::reload_all() {
     if (kind_ != WindowKind::copy) return;
     for (uint8_t p = 0; p < 4; ++p) {
@@ -255,6 +271,12 @@ uint8_t Ems::move_region(uint32_t length, const EmsRegionSide& source,
     std::memmove(ends[1], ends[0], length);
     reload_all();
     return ems_status::ok;
+}
+
+const uint8_t* Ems::page_view(uint16_t handle, uint16_t logical) {
+    Store* store = find(handle);
+    if (!store || logical >= store->pages) return nullptr;
+    return page_address(*store, logical);
 }
 
 const uint8_t* Ems::page_bytes(uint16_t handle, uint16_t logical) {

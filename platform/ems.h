@@ -102,6 +102,15 @@ class Ems {
     // Writes the window back into the page store (copy form), for code that reads the store
     // from elsewhere.
     void window_sync() { flush_all(); }
+    // The same, writing only the pages whose bytes differ from the store's: a page that another
+    // thread reads (the sound mixer's slots) is not written when nothing in it changed. With
+    // `let_go` the window then shows nothing (zeros), so no later mapping writes those pages
+    // back again.
+    void window_publish(bool let_go);
+    // A second mapping context for interrupt-time code: where a logical page's bytes live in the
+    // page store, without touching the window or its record (nullptr if none). Valid until the
+    // handle is released. In the copy form the store lags behind the window until window_sync.
+    const uint8_t* page_view(uint16_t handle, uint16_t logical);
     // Tests and tools: a logical page's bytes, bypassing the window (nullptr if none).
     const uint8_t* page_bytes(uint16_t handle, uint16_t logical);
     // What physical page p shows now: handle and logical page, or handle 0xFFFF if nothing.

@@ -43,6 +43,8 @@ MachineConfig config_from_settings(const Settings& settings) {
     config.ems_window = settings.text("KORVEX_EMS_WINDOW") == "alias" ? Ems::WindowKind::alias
                                                                       : Ems::WindowKind::copy;
     config.mouse_present = settings.on("KORVEX_MOUSE");
+    config.sound_card.present = settings.on("KORVEX_SOUND");
+    config.sound_card.capture = settings.text("KORVEX_SOUND_CAPTURE");
     return config;
 }
 
@@ -55,7 +57,8 @@ Machine::Machine(const MachineConfig& config)
       dos(interrupts, config.base_memory),
       ems(config.ems_present, config.ems_pages, config.ems_window), vga(*backend_),
       keyboard(interrupts, scheduler), mouse(interrupts, scheduler, config.mouse_present),
-      timer(interrupts, scheduler, *backend_), game_port(scheduler) {
+      timer(interrupts, scheduler, *backend_), game_port(scheduler),
+      sound_card(interrupts, scheduler, dma, *backend_, config.sound_card) {
     vga.on_mode_change = [this](uint8_t mode) { backend_->mode_changed(mode); };
     backend_->attach(*this);
     // The library prints nothing else; a setting it could not take is worth one line each.

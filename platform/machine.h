@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/dma.h"
 #include "platform/dos.h"
 #include "platform/ems.h"
 #include "platform/game_port.h"
@@ -25,6 +26,7 @@
 #include "platform/mouse.h"
 #include "platform/scheduler.h"
 #include "platform/settings.h"
+#include "platform/sound_card.h"
 #include "platform/vga.h"
 
 namespace korvex::platform {
@@ -36,6 +38,7 @@ struct MachineConfig {
     uint32_t base_memory = 2 * 1024 * 1024;
     Ems::WindowKind ems_window = Ems::WindowKind::copy;
     bool mouse_present = true;
+    SoundCardConfig sound_card;
     Settings settings; // everything else a backend or device reads (the window's, ...)
 };
 
@@ -78,7 +81,9 @@ class Machine {
     Mouse mouse;
     IntervalTimer timer;
     GamePort game_port;
-    bool cpu_386 = true; // the processor check; there is no older processor to find
+    Dma dma;
+    SoundCard sound_card; // last: it stops the audio device's thread before the others go
+    bool cpu_386 = true;  // the processor check; there is no older processor to find
 };
 
 // The one machine, made on first use from the environment.

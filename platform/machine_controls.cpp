@@ -147,6 +147,38 @@ KORVEX_API uint8_t headless_bios_midnight(void) {
     return machine().timer.bios_midnight();
 }
 
+KORVEX_API void headless_sound_card_set(int16_t present, uint16_t dsp_version) {
+    machine().sound_card.set_present(present != 0, dsp_version);
+}
+
+KORVEX_API void headless_sound_card_place(uint16_t port, uint8_t line, uint8_t channel) {
+    machine().sound_card.set_resources(port, line, channel);
+}
+
+KORVEX_API uint32_t headless_sound_take(uint8_t* out, uint32_t capacity) {
+    return machine().sound_card.take(out, capacity);
+}
+
+KORVEX_API uint8_t headless_sound_master_volume(void) {
+    return machine().sound_card.master_volume();
+}
+
+KORVEX_API uint32_t headless_sound_rate(void) {
+    return machine().sound_card.rate();
+}
+
+KORVEX_API int16_t headless_sound_playing(void) {
+    return machine().sound_card.playing() ? -1 : 0;
+}
+
+KORVEX_API uint8_t headless_interrupt_mask(void) {
+    return machine().interrupts.port21_read();
+}
+
+KORVEX_API uint32_t headless_eoi_count(void) {
+    return machine().interrupts.eoi_count();
+}
+
 KORVEX_API uint64_t headless_time_ns(void) {
     return machine().now();
 }

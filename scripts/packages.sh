@@ -17,7 +17,7 @@ install_packages() {
 # What every build needs.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libcli11-dev)
 # What the tests and tools need besides (the last three, with imagemagick: the window checks under Xvfb).
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3 imagemagick
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3 imagemagick sox
     python3-pil xvfb xdotool x11-apps)
 # What the web page needs (scripts/web), and its browser check (tests/web/browser_check.py).
 WEB_PACKAGES=(cmake ninja-build emscripten node-acorn python3)

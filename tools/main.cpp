@@ -4,14 +4,18 @@
 //   korvex info FILE        what a picture file holds and whether the library reads it
 //   korvex blend ...        blender map files made from a picture's palette
 //   korvex pack/list/unpack datafiles: packing files into one, listing it, unpacking it
+//   korvex sound FILE.wav   plays a sound file through the sound engine
 #include <cstdio>
 #include <cstdlib>
 
 #include "commands.h"
 #include "korvex/machine_controls.h"
+#include "tool_support.h"
 
 int main(int argc, char** argv) {
-    // The tool draws nothing on screen: the library runs on the headless machine.
+    // The tool draws nothing on screen: the library runs on the headless machine (except for
+    // `korvex sound`, which plays on the backend the user's setting names).
+    tool::platform_remember();
     setenv("KORVEX_PLATFORM", "headless", 1);
 
     CLI::App app{"Tools for the files of the Korvex game library.", "korvex"};
@@ -20,6 +24,10 @@ int main(int argc, char** argv) {
     add_convert_command(app);
     add_info_command(app);
     add_blend_command(app);
+    add_sound_command(app);
+    add_pack_command(app);
+    add_list_command(app);
+    add_unpack_command(app);
     // Before any subcommand runs (--help is answered before this).
     app.parse_complete_callback([] {
         if (const char* problems = settings_problems()) {
@@ -28,9 +36,6 @@ int main(int argc, char** argv) {
             std::exit(2);
         }
     });
-    add_pack_command(app);
-    add_list_command(app);
-    add_unpack_command(app);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }

@@ -9,10 +9,26 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include "korvex/korvex.hpp"
 
 namespace tool {
+
+namespace {
+std::optional<std::string> user_platform;
+} // namespace
+
+void platform_remember() {
+    if (const char* p = std::getenv("KORVEX_PLATFORM")) user_platform = p;
+}
+
+void platform_restore() {
+    if (user_platform)
+        setenv("KORVEX_PLATFORM", user_platform->c_str(), 1);
+    else
+        unsetenv("KORVEX_PLATFORM");
+}
 
 void fail(const std::string& line) {
     std::fprintf(stderr, "korvex: %s\n", line.c_str());

@@ -11,6 +11,11 @@
 
 namespace tool {
 
+// KORVEX_PLATFORM as the user set it (remembered before the tool sets its own), and putting it
+// back for a command that works on the user's backend.
+void platform_remember();
+void platform_restore();
+
 // Prints "korvex: <line>" to stderr and ends the command with exit status 1.
 [[noreturn]] void fail(const std::string& line);
 

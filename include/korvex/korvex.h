@@ -542,6 +542,54 @@ KORVEX_API void layer_copy_blended(int16_t source, int16_t destination, int16_t 
 
 /* ---- Sound -------------------------------------------------------------------------------- */
 
+/* Up to 32 voices mixed on a Sound Blaster compatible card (DSP 2.00 or later, 8-bit DMA 0-3, a
+ * line of the first interrupt controller). Sounds are unsigned 8-bit samples in the sound slots
+ * that lib_init reserves (64 KB of expanded memory each, at most 65,535 samples). Voices and
+ * slots are numbered from 1; numbers outside 1-32 and outside the slots reserved name nothing.
+ *
+ * sound_init: volume_on 0 mixes at full level (no volume table); voices 1-32 (more counts as 32);
+ * mixing rate at most 23,000 (below 3,892 counts as 3,892, the card's lowest); -1 for port, line
+ * or channel takes it from the environment's BLASTER ("A220 I7 D1" unless the host sets its own).
+ *   0  started, or already running     4  error 13, DMA channel other than 0-3
+ *   1  error 12, no sound slots         5  error 23, port, line or channel still unknown
+ *   2  error 14, the DSP never answered 6  error 15, mixing rate above 23,000
+ *   3  error 16, DSP older than 2.00    7  error 7, no base memory for the volume table */
+KORVEX_API int16_t sound_init(int16_t volume_on, int16_t voices, int16_t mixing_rate, int16_t port,
+                              int16_t line, int16_t channel);
+KORVEX_API void sound_close(void);
+/* WAV files of 8-bit mono PCM at up to 23,000 samples a second, extra chunks allowed; the slot
+ * gets one sample less than the data chunk holds.
+ *   0 loaded; 1 error 4 cannot open; 2 error 5 reading failed; 3 error 11 not a WAV file;
+ *   4 error 17 not 8-bit mono PCM at up to 23,000 a second; 5 error 18 more than 65,535 samples;
+ *   6 error 19 no such slot (the file is not opened) */
+KORVEX_API int16_t sound_load_wav(int16_t slot, const char* file_name);
+/* For tools: a WAV file's format chunk as sound_load_wav reads it. chunk holds the chunk's
+ * first min(size, 40) bytes (the rest zero), size is its stated size; out come the format tag
+ * (the subformat's for WAVE_FORMAT_EXTENSIBLE), channels, rate and bits, and in problem why the
+ * loader refuses that format, in a few words ("" when it takes it). */
+KORVEX_API void wav_format_inspect(const uint8_t* chunk, uint32_t size, uint16_t* tag,
+                                   uint16_t* channels, uint32_t* rate, uint16_t* bits,
+                                   const char** problem);
+/* length bytes from offset; a shorter file leaves the rest of the slot silent.
+ *   0 loaded; 1 error 4; 2 error 5 reading or seeking failed; 3 error 20 the offset is at or past
+ *   the end; 4 error 19 no such slot */
+KORVEX_API int16_t sound_load_raw(int16_t slot, const char* file_name, uint32_t offset,
+                                  uint16_t length);
+/* frequency in samples a second (step frequency / mixing rate); loop 1 repeats the sound. Does
+ * nothing while the engine is off. */
+KORVEX_API void sound_play(int16_t slot, int16_t voice, int16_t frequency, int16_t loop);
+/* -1 while the voice plays. */
+KORVEX_API int16_t voice_busy(int16_t voice);
+KORVEX_API void voice_stop(int16_t voice);
+/* 0-63 (taken modulo 64); heard only when the engine runs with the volume table. */
+KORVEX_API void voice_volume_set(int16_t voice, int16_t volume);
+KORVEX_API void sound_pause(void);
+KORVEX_API void sound_resume(void);
+/* The card's master volume 0-15 (taken modulo 16), both sides alike. */
+KORVEX_API void mixer_volume_set(int16_t volume);
+/* The handler itself: mixes the next 256 samples and acknowledges the card. */
+KORVEX_API void sound_interrupt(void);
+
 /* ---- Datafiles ---------------------------------------------------------------------------- */
 
 /* A datafile ("KVXPaCk", made by `korvex pack`) holds numbered packets, each run-length coded

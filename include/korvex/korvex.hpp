@@ -263,4 +263,18 @@ inline int16_t data_unpack(int16_t packet, std::vector<uint8_t>& data) {
     return r;
 }
 
+// ---- Sound ----
+
+// Sound files by name (a name with a zero byte in it ends there).
+inline int16_t sound_load_wav(int16_t slot, std::string_view file_name) {
+    std::string name(file_name);
+    return ::sound_load_wav(slot, name.c_str());
+}
+
+inline int16_t sound_load_raw(int16_t slot, std::string_view file_name, uint32_t offset,
+                              uint16_t length) {
+    std::string name(file_name);
+    return ::sound_load_raw(slot, name.c_str(), offset, length);
+}
+
 } // namespace korvex

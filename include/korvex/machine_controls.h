@@ -159,6 +159,26 @@ KORVEX_API uint32_t headless_bios_ticks(void);
 KORVEX_API void headless_bios_ticks_set(uint32_t ticks);
 KORVEX_API uint8_t headless_bios_midnight(void);
 
+/* ---- Sound card (KORVEX_SOUND=on|off; resources 220h, line 7, DMA 1) ---- */
+/* Card present (non-zero) or not (its reset never answers), and the DSP version it reports
+ * (0x0302 unless set; 0x0105 is an old card the engine refuses). */
+KORVEX_API void headless_sound_card_set(int16_t present, uint16_t dsp_version);
+/* Moves the card: base port, interrupt line 0-7 and 8-bit DMA channel 0-3. */
+KORVEX_API void headless_sound_card_place(uint16_t port, uint8_t line, uint8_t channel);
+/* The samples the card has played since the previous call, oldest first, as the DMA gave them
+ * (before the master volume), at most capacity of them; returns how many. out may be NULL to
+ * drop them. The card keeps up to 16 M samples for this. */
+KORVEX_API uint32_t headless_sound_take(uint8_t* out, uint32_t capacity);
+/* The mixer's master volume register (22h): left level in bits 4-7, right in bits 0-3. */
+KORVEX_API uint8_t headless_sound_master_volume(void);
+/* Samples a second the card plays (1,000,000 / (256 - time constant)); 0 before it is set. */
+KORVEX_API uint32_t headless_sound_rate(void);
+/* -1 while the card plays (started and not halted). */
+KORVEX_API int16_t headless_sound_playing(void);
+/* The interrupt controller's mask register (port 21h) and end-of-interrupt commands so far. */
+KORVEX_API uint8_t headless_interrupt_mask(void);
+KORVEX_API uint32_t headless_eoi_count(void);
+
 #ifdef __cplusplus
 }
 #endif

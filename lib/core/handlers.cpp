@@ -35,6 +35,11 @@ platform::InterruptController::Handler code_of(LibraryHandler which) {
             timer_interrupt();
             return 0;
         };
+    case LibraryHandler::sound_card:
+        return [] {
+            sound_interrupt();
+            return 0;
+        };
     case LibraryHandler::count_: break;
     }
     return [] { return 0; };

@@ -5,7 +5,7 @@
 
 namespace korvex {
 
-enum class LibraryHandler { keyboard, critical_error, mouse_event, timer, count_ };
+enum class LibraryHandler { keyboard, critical_error, mouse_event, timer, sound_card, count_ };
 
 // Registers the handler with the machine on first use (again after a machine reset).
 platform::FarAddress handler_address(LibraryHandler which);

@@ -13,6 +13,7 @@
 #include "lib/input/mouse_steps.h"
 #include "lib/input/timer_service.h"
 #include "lib/sound/sound_steps.h"
+#include "lib/sound/sound_engine.h"
 #include "lib/text/font_builtin.h"
 
 using namespace korvex;
@@ -35,7 +36,7 @@ constexpr EndRow END_STEPS[] = {
     {"timer", timer_shutdown, true},
     {"keyboard", keyboard_shutdown, true},
     {"mouse", mouse_shutdown, false},
-    // {"sound", ...}: card reset, its line masked, its vector back; the volume table released
+    {"sound", sound::sound_shutdown, false}, // card reset, its line masked, its vector back; the volume table released
     // (when_closed).
     {"core", ems_release, false},
     {"core", base_layers_release, false},

@@ -10,6 +10,7 @@
 #include "korvex/korvex.h"
 #include "lib/core/errors.h"
 #include "lib/core/library_state.h"
+#include "lib/sound/sound_engine.h"
 #include "lib/datafile/datafile_reader.h"
 #include "platform/machine.h"
 
@@ -36,7 +37,10 @@ KORVEX_API int16_t sound_unpack(int16_t packet, int16_t slot) {
     state.sound.slot_length[slot] = length;
     ems_window_map(static_cast<uint16_t>(state.sound.sound_first_page + 4 * (slot - 1)));
     std::memset(state.core.ems_window, 128, platform::EMS_WINDOW_SIZE);
-    return datafile::values_read(state.core.ems_window, length) ? 0 : datafile::packet_corrupt();
+    if (!datafile::values_read(state.core.ems_window, length)) return datafile::packet_corrupt();
+    // The sound card's handler reads slots from the page store, on another thread under SDL.
+    sound::slot_publish();
+    return 0;
 }
 
 } // extern "C"

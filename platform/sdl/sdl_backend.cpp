@@ -22,7 +22,8 @@
 // The screenshot key calls the program's saver here, at a service point on the program's thread
 // (never on the window's). Closing the window calls the program's close handler there too; a
 // program without one ends as its own shutdown would: lib_close, then exit status 0. When no window
-// can be opened the program runs on without one, and says so once.
+// can be opened the program runs on without one, and says so once. The sound card plays into an audio
+// device whose own thread runs the card and its interrupt handler (sdl_audio.h).
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +35,7 @@
 #include "korvex/korvex.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_controllers.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_settings.h"
 #include "platform/sdl/sdl_window.h"
@@ -78,6 +80,8 @@ class SdlBackend final : public Backend {
         hooks.beating = [this] { return window_open_.load(std::memory_order_relaxed); };
         hooks.tick = [] { service_due.store(true, std::memory_order_relaxed); };
         ticker_ = std::make_unique<sdl::Ticker>(std::move(hooks));
+        audio_.card_set(&machine.sound_card);
+        machine.sound_card.output_attach(&audio_);
     }
 
     void mode_changed(uint8_t mode) override {
@@ -276,6 +280,7 @@ class SdlBackend final : public Backend {
     const std::chrono::steady_clock::time_point epoch_;
     Pacer pacer_;
     Machine* machine_ = nullptr;
+    sdl::Audio audio_; // the sound card's device, opened when the card first plays
     std::unique_ptr<sdl::Window> window_;
     std::unique_ptr<sdl::Ticker> ticker_;
     std::unique_ptr<sdl::Controllers> controllers_;

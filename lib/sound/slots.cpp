@@ -1,0 +1,25 @@
+// Sound slots: where each lies in expanded memory, and handing what was written into one over
+// to the interrupt handler.
+#include "korvex/korvex.h"
+#include "lib/core/library_state.h"
+#include "lib/sound/sound_engine.h"
+#include "platform/machine.h"
+
+namespace korvex::sound {
+
+int32_t slot_first_page(int16_t slot) {
+    const SoundState& s = state.sound;
+    if (slot < 1 || slot > s.sound_slot_count) return -1;
+    uint32_t first = s.sound_first_page + 4u * static_cast<uint32_t>(slot - 1);
+    if (first + 4 > state.core.ems_page_count) return -1;
+    return static_cast<int32_t>(first);
+}
+
+void slot_publish() {
+    // The window lets go of the slot, so that no later mapping writes its pages back while the
+    // handler reads them on another thread; the window record says nothing is mapped.
+    platform::machine().ems.window_publish(true);
+    state.core.ems_mapped_page = 0xFFFF;
+}
+
+} // namespace korvex::sound

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The sound card through a real SDL audio driver: SDL's disk driver writes what the device got
+# to a file. The same program runs on the SDL backend and headless; what reached the device must
+# be what the card played, and the sound in it what the headless card played.
+#   tests/sdl/sound_disk_check.sh BUILD_DIR [SECONDS]
+set -uo pipefail
+check=sound_disk_check
+build=${1:-build}
+seconds=${2:-1}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_common.sh"
+exe=$build/tests/korvex-sound-check
+need_programs "$exe"
+need_tools python3
+
+run() { # platform, output, extra arguments
+    local platform=$1 out=$2
+    shift 2
+    KORVEX_PLATFORM=$platform SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" \
+        "$exe" "$out" "$seconds" "$@" >"$out.txt" 2>"$out.err"
+}
+
+compare() { # what, take file, device file or ""
+    python3 - "$@" <<'PY'
+import sys
+what, sdl, headless, device = sys.argv[1:5]
+def trim(b):
+    i, j = 0, len(b)
+    while i < j and b[i] == 128: i += 1
+    while j > i and b[j - 1] == 128: j -= 1
+    return b[i:j]
+def sound(b):
+    i = 0
+    while i < len(b) and b[i] == 128: i += 1
+    return b[i:i + 2999]
+s, h = open(sdl, 'rb').read(), open(headless, 'rb').read()
+problems = []
+if device:
+    d = open(device, 'rb').read()
+    # The device also plays silence before the card starts and while it is stopped.
+    if trim(d) != trim(s): problems.append("the device did not get what the card played")
+if len(sound(s)) != 2999 or sound(s) != sound(h): problems.append("the sound differs from headless")
+print("; ".join(problems))
+sys.exit(1 if problems else 0)
+PY
+}
+
+run headless "$work/headless.raw" || fail "the headless run: $(cat "$work/headless.raw.err")"
+for mode in quiet busy; do
+    rm -f "$work/device.raw"
+    args=()
+    [ "$mode" = busy ] && args=(--busy)
+    if ! run sdl "$work/sdl-$mode.raw" "${args[@]}"; then
+        fail "$mode: the SDL run: $(cat "$work/sdl-$mode.raw.err")"
+        continue
+    fi
+    if grep -q "no sound" "$work/sdl-$mode.raw.err"; then
+        fail "$mode: no audio device: $(cat "$work/sdl-$mode.raw.err")"
+        continue
+    fi
+    if why=$(compare "$mode" "$work/sdl-$mode.raw" "$work/headless.raw" "$work/device.raw"); then
+        pass "$mode: the device got the card's output, and the sound is the headless one ($(tr '\n' ' ' <"$work/sdl-$mode.raw.txt"))"
+    else
+        fail "$mode: $why"
+    fi
+done
+finish
