@@ -73,7 +73,10 @@ TEST_F(Unpack, EveryKindFillsItsBuffer) {
     // The sound lands in slot 2 with its length; the rest of the 64 KB is silence.
     ASSERT_EQ(sound_unpack(SOUND, 2), 0);
     EXPECT_EQ(state.sound.slot_length[2], samples.size());
-    EXPECT_EQ(state.core.ems_mapped_page, state.sound.sound_first_page + 4);
+    // As the sound loaders do, the unpack hands the slot to the card's handler and lets the
+    // window go.
+    EXPECT_EQ(state.core.ems_mapped_page, 0xFFFF);
+    ems_window_map(static_cast<uint16_t>(state.sound.sound_first_page + 4));
     const uint8_t* slot = state.core.ems_window;
     EXPECT_TRUE(std::equal(samples.begin(), samples.end(), slot));
     EXPECT_TRUE(
@@ -197,6 +200,7 @@ TEST_F(Unpack, SixteenBitLengthsAndEmptyPackets) {
     ASSERT_EQ(open_packed({sound, tools::packet_plain("USR", {0, 0, 0, 0}), empty_image}), 0);
     ASSERT_EQ(sound_unpack(0, 1), 0);
     EXPECT_EQ(state.sound.slot_length[1], 4464);
+    ems_window_map(state.sound.sound_first_page); // the unpack let the window go
     EXPECT_TRUE(std::equal(samples.begin(), samples.begin() + 4464, state.core.ems_window));
     EXPECT_EQ(state.core.ems_window[4464], 128);
     uint8_t untouched = 0x5A;

@@ -179,9 +179,11 @@ TEST_F(PackTool, EveryKindRoundTripsThroughTheLibraryAndUnpack) {
     EXPECT_EQ(got, font);
     ASSERT_EQ(sound_unpack(6, 1), 0);
     EXPECT_EQ(state.sound.slot_length[1], samples.size());
+    ems_window_map(state.sound.sound_first_page); // the unpack let the window go
     EXPECT_TRUE(std::equal(samples.begin(), samples.end(), state.core.ems_window));
     ASSERT_EQ(sound_unpack(7, 2), 0);
     EXPECT_EQ(state.sound.slot_length[2], 65535);
+    ems_window_map(static_cast<uint16_t>(state.sound.sound_first_page + 4));
     EXPECT_TRUE(std::equal(raw_sound.begin(), raw_sound.end(), state.core.ems_window));
     ASSERT_EQ(cursor_unpack(8, got.data()), 0);
     EXPECT_EQ(Bytes(got.begin(), got.begin() + 64), cursor);
