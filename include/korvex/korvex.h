@@ -343,6 +343,31 @@ KORVEX_API int16_t image_load(int16_t layer, int16_t x, int16_t y, const char* f
 KORVEX_API int16_t image_save(int16_t layer, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                               const char* file_name, const uint8_t* palette, int16_t format);
 
+/* FLI animations (320x200, 256 colours), one open at a time. fli_play plays a whole file into
+ * the layer (cleared first, even when the file cannot be opened), waiting the file's speed in
+ * vertical retraces after each frame (0: no wait) and copying the layer to the screen when it is
+ * not layer 0. With the keyboard handler installed, the stop key (-1 any key, else a scan code;
+ * 0 none) ends the playing after the frame it is seen in; loop non-zero starts the animation again
+ * after its last frame, but only with a stop key and the handler installed. Headless, a loop that
+ * no queued input can stop ends the program as other endless waits do. A frame of another type
+ * than F1FAh or a chunk of an unknown type is passed over; chunk data is clipped to the layer's
+ * rows and the 256 colour registers. COLOR chunks set the colour registers only.
+ *   0  played to the end or stopped by the key (fli_play); opened (fli_open)
+ *   1  error 7, no 64 KB of base memory for the chunk buffer
+ *   2  error 4, the file cannot be opened
+ *   3  error 5, a read or seek failed, or a frame cannot be decoded (its size below 16, a chunk
+ *      that runs past its frame or ends before its data); frames already shown stay
+ *   4  error 11, not 320x200x8 with magic AF11h
+ *   5  error 21, an animation opened by fli_open is still open
+ * fli_open gives the frame count and speed (either may be NULL) and keeps the file open for
+ * fli_frame_play, which decodes the next frame into the layer without waiting or showing it,
+ * wrapping to the first frame after the last; a frame it cannot decode changes no position, and
+ * without an open animation it does nothing. fli_close (and lib_close) closes the animation. */
+KORVEX_API int16_t fli_play(const char* name, int16_t layer, int16_t stop_key, int16_t loop);
+KORVEX_API int16_t fli_open(const char* name, uint16_t* frames, uint16_t* speed);
+KORVEX_API void fli_frame_play(int16_t layer);
+KORVEX_API void fli_close(void);
+
 /* ---- Blender maps ------------------------------------------------------------------------- */
 
 /* Maps 1 to 10. For a foreground colour f from first to last over a background b, a map

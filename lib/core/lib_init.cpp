@@ -11,6 +11,7 @@
 #include "lib/blend/blender_maps.h"
 #include "lib/core/errors.h"
 #include "lib/core/state.h"
+#include "lib/image/fli_player.h"
 #include "lib/input/mouse_service.h"
 #include "lib/text/font_builtin.h"
 #include "platform/machine.h"
@@ -118,6 +119,7 @@ KORVEX_API void lib_close(void) {
         core.base_layer_used[s] = 0;
     }
     blender_release_all();
+    fli_shutdown();
     if (core.graphics_mode == 1) text_mode_set();
     core.initialized = 0;
 }
