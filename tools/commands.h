@@ -6,3 +6,5 @@
 void add_convert_command(CLI::App& app);
 void add_info_command(CLI::App& app);
 void add_blend_command(CLI::App& app);
+void add_fli_command(CLI::App& app);
+void add_play_command(CLI::App& app);

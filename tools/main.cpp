@@ -3,6 +3,8 @@
 //   korvex convert IN OUT   picture files between BMP, PCX and the memory-image format
 //   korvex info FILE        what a picture file holds and whether the library reads it
 //   korvex blend ...        blender map files made from a picture's palette
+//   korvex fli OUT FRAME... an FLI animation made from pictures
+//   korvex play FILE.fli    an animation shown in a window (or written out as pictures)
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,6 +21,8 @@ int main(int argc, char** argv) {
     add_convert_command(app);
     add_info_command(app);
     add_blend_command(app);
+    add_fli_command(app);
+    add_play_command(app);
     // Before any subcommand runs (--help is answered before this).
     app.parse_complete_callback([] {
         if (const char* problems = settings_problems()) {
