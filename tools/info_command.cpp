@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "fli_info.h"
 #include "korvex/headless.h"
 #include "korvex/korvex.h"
 #include "picture_header.h"
@@ -54,6 +55,7 @@ size_t used_entries(const std::string& path, int width, int height) {
 }
 
 void info(const std::string& path) {
+    if (tool::is_animation(path, file_head(path))) return tool::fli_info(path);
     tool::Loaded picture = tool::load(path);
     if (picture.result == 1) tool::fail(path + ": " + tool::library_message());
     tool::HeaderFacts facts = tool::inspect_header(file_head(path));
@@ -81,8 +83,8 @@ void info(const std::string& path) {
 void add_info_command(CLI::App& app) {
     auto path = std::make_shared<std::string>();
     CLI::App* sub = app.add_subcommand(
-        "info", "Show a picture's format, size and palette entries, or why the library does "
-                "not read it.");
-    sub->add_option("FILE", *path, "picture to look at")->required();
+        "info", "Show a picture's format, size and palette entries, or an FLI animation's "
+                "frames and chunks, or why the library does not read it.");
+    sub->add_option("FILE", *path, "picture or animation to look at")->required();
     sub->callback([path] { info(*path); });
 }

@@ -1,7 +1,7 @@
 // korvex: command-line tools for the Korvex library's files.
 //
 //   korvex convert IN OUT   picture files between BMP, PCX and the memory-image format
-//   korvex info FILE        what a picture file holds and whether the library reads it
+//   korvex info FILE        what a picture or animation holds and whether the library reads it
 //   korvex blend ...        blender map files made from a picture's palette
 //   korvex fli OUT FRAME... an FLI animation made from pictures
 //   korvex play FILE.fli    an animation shown in a window (or written out as pictures)

@@ -172,4 +172,47 @@ TEST_F(KorvexFli, FfmpegDecodesTheSameFrames) {
     }
 }
 
+TEST_F(KorvexFli, InfoListsTheFramesAndSaysWhetherTheyPlay) {
+    using namespace fli_bytes;
+    Bytes ring = fill_frame(9);
+    Bytes good = file({frame({color_chunk(0, {}), brun_chunk(filled(1))}), frame({}),
+                       frame({chunk(18, Bytes(4, 0))}, 0xF100), ring},
+                      {.speed = 3, .frames = 3});
+    write(good, "good.fli");
+    ToolResult r = run_tool("info " + arg("good.fli"), scratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line :
+         {"frames:  3\n", "speed:   3 (3/70 s after each frame)\n",
+          "frame 0 at 128: 64830 bytes, COLOR 8, BRUN 64806\n",
+          "frame 1 at 64958: 16 bytes, no chunks\n",
+          "frame 2 at 64974: 26 bytes, type F100h (passed over)\n",
+          "after the last frame: 64022 bytes (a ring frame or other data; not played)\n",
+          "plays:   yes\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << " not in\n" << r.out;
+
+    struct Refused {
+        const char* what;
+        Bytes fli;
+        const char* reason;
+    };
+    const Refused refused[] = {
+        {"damaged", file({fill_frame(1), frame({chunk(BLACK, Bytes(10, 0))}, 0xF1FA, 20)}),
+         ": frame 1 cannot be decoded: a chunk runs past the end of its frame\n"},
+        {"640x480", file({fill_frame(1)}, {.width = 640, .height = 480}),
+         ": Unknown or bad file format: 640 x 480 at depth 8; the library plays 320 x 200 at "
+         "depth 8 only\n"},
+        {"FLC", file({fill_frame(1)}, {.magic = 0xAF12}),
+         ": Unknown or bad file format: an FLC animation (magic AF12h); the library plays FLI "
+         "(AF11h)\n"},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.what);
+        std::string name = std::string(c.what) + ".fli";
+        write(c.fli, name);
+        r = run_tool("info " + arg(name), scratch);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+}
+
 } // namespace korvex::test
