@@ -27,6 +27,9 @@ void refuse_folder(const std::string& path) {
         tool::fail(path + ": is a folder, not an animation");
 }
 
+// The frames go straight to the screen, each followed by the file's speed in retraces, one at
+// a time: Esc is looked for after every retrace, so that a short press is not missed while a
+// slow animation waits (fli_play looks once a frame).
 void play_in_window(const PlayOptions& o) {
     // The tool runs headless; this command alone needs the window.
     setenv("KORVEX_PLATFORM", "sdl", 1);
@@ -34,16 +37,30 @@ void play_in_window(const PlayOptions& o) {
     if (headless_backend_active())
         tool::fail("this build has no window (it was made without SDL2); use --frames-out DIR");
     lib_init(0, 0, 0);
+    uint16_t frames = 0, speed = 0;
+    if (fli_open(o.file.c_str(), &frames, &speed) != 0)
+        tool::fail(o.file + ": " + tool::library_message());
+    if (frames == 0) tool::fail(o.file + ": the animation has no frames");
     window_title_set(("korvex play " + o.file).c_str());
     vga_init();
     keyboard_install();
-    int16_t result = fli_play(o.file.c_str(), 0, KEY_ESC, o.loop ? 1 : 0);
+    const char* problem = nullptr;
+    unsigned frame = 0;
+    for (bool stopped = false; !stopped && (o.loop || frame < frames); ++frame) {
+        fli_frame_play(0);
+        if ((problem = korvex::state.fli.problem)) break;
+        for (unsigned r = 0; r < speed && !stopped; ++r) {
+            retrace_wait(1);
+            stopped = key_down(KEY_ESC);
+        }
+        stopped = stopped || key_down(KEY_ESC);
+    }
+    std::string failure = problem ? o.file + ": frame " + std::to_string(frame % frames) +
+                                        " cannot be decoded: " + problem
+                                  : "";
     keyboard_remove();
-    std::string message = tool::library_message();
-    const char* problem = korvex::state.fli.problem;
     lib_close();
-    if (result != 0)
-        tool::fail(o.file + ": " + message + (problem ? std::string(": ") + problem : ""));
+    if (!failure.empty()) tool::fail(failure);
 }
 
 void write_frames(const PlayOptions& o) {
