@@ -40,6 +40,7 @@ Result header_read(uint16_t handle) {
     f.fli_speed = le16(head + header::SPEED);
     f.fli_frame = 0;
     f.fli_position = HEADER_SIZE;
+    read_ahead_forget(f);
     return played;
 }
 
@@ -103,7 +104,7 @@ KORVEX_API void fli_frame_play(int16_t layer) {
     uint8_t* pixels = layer_map(layer);
     critical_error_guard_arm();
     uint32_t size = 0;
-    f.problem = fli::frame_decode(f.fli_handle, f.fli_position, f.fli_buffer, pixels, size);
+    f.problem = fli::frame_decode(f, pixels, size);
     if (!f.problem) {
         f.fli_position += size;
         if (++f.fli_frame >= f.fli_frames) {

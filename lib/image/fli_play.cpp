@@ -46,8 +46,7 @@ KORVEX_API int16_t fli_play(const char* name, int16_t layer, int16_t stop_key, i
     int16_t result = fli::played;
     for (bool playing = f.fli_frames != 0; playing;) {
         uint32_t size = 0;
-        f.problem =
-            fli::frame_decode(f.fli_handle, f.fli_position, f.fli_buffer, layer_map(layer), size);
+        f.problem = fli::frame_decode(f, layer_map(layer), size);
         if (f.problem) {
             result = fli::failed(fli::read_failed);
             break;

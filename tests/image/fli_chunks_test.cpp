@@ -187,7 +187,8 @@ TEST_F(FliChunks, DamagedFramesAreRefused) {
 
 // Mends: a frame of another type and a chunk of another type are passed over.
 TEST_F(FliChunks, OtherFramesAndChunksArePassedOver) {
-    Bytes stamp = chunk(18, Bytes(300, 0x55));
+    // Large enough that the frame is read chunk by chunk rather than whole.
+    Bytes stamp = chunk(18, Bytes(3000, 0x55));
     Bytes fli =
         file({frame({chunk(BRUN, Bytes(5, 0))}, 0xF100), // a prefix frame: skipped whole
               frame({stamp, chunk(4, Bytes(20, 1)), copy_chunk(filled(6))}), fill_frame(7)});

@@ -107,7 +107,7 @@ TEST_F(FliFrames, AFailedFrameIsTriedAgainFromItsStart) {
     ASSERT_EQ(open(file({fill_frame(1), fill_frame(2)})), 0);
     fli_frame_play(PICTURE_LAYER);
     uint32_t position = state.fli.fli_position;
-    headless_dos_fault(2, 2); // the second read of the next frame: its COPY chunk's header
+    headless_dos_fault(2, 1); // the next read: the frame read whole
     fli_frame_play(PICTURE_LAYER);
     EXPECT_EQ(state.fli.fli_frame, 1);
     EXPECT_EQ(state.fli.fli_position, position);
