@@ -65,16 +65,17 @@ class KorvexFli : public FliTest {
         Picture recoloured = sprite_at(60, 40);
         for (int i : {3, 4, 5, 100, 101, 255}) recoloured.palette[3 * i] ^= 0x15;
         Picture black = full_frame();
-        frames = {bands(), sprite_at(50, 40), sprite_at(60, 40), recoloured, noise, black, bands()};
-        for (size_t i = 0; i < frames.size(); ++i) {
+        pictures = {bands(), sprite_at(50, 40), sprite_at(60, 40), recoloured, noise, black,
+                    bands()};
+        for (size_t i = 0; i < pictures.size(); ++i) {
             std::string name = "f" + std::to_string(i) + ".bmp";
-            scratch.write(name, bmp_file(frames[i]));
+            scratch.write(name, bmp_file(pictures[i]));
             paths += " '" + scratch.path(name) + "'";
         }
     }
     std::string arg(const std::string& name) const { return "'" + scratch.path(name) + "'"; }
 
-    std::vector<Picture> frames;
+    std::vector<Picture> pictures;
     std::string paths;
 };
 
@@ -89,26 +90,26 @@ TEST_F(KorvexFli, EncodesEachFrameInItsSmallestFormAndPlaysBackTheSamePictures) 
     EXPECT_EQ(chunk_types(fli), want);
     EXPECT_EQ(get32(fli, 0), fli.size());
 
-    ASSERT_EQ(::fli_open(scratch.path("out.fli").c_str(), &this->FliTest::frames, &speed), 0);
-    EXPECT_EQ(this->FliTest::frames, frames.size());
+    ASSERT_EQ(::fli_open(scratch.path("out.fli").c_str(), &frames, &speed), 0);
+    EXPECT_EQ(frames, pictures.size());
     EXPECT_EQ(speed, 2);
     // Round twice: the wrap brings back the first frame whole, colours and all.
     for (int round = 0; round < 2; ++round)
-        for (size_t i = 0; i < frames.size(); ++i) {
+        for (size_t i = 0; i < pictures.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "round " << round << ", frame " << i);
             fli_frame_play(PICTURE_LAYER);
             ASSERT_EQ(state.fli.problem, nullptr);
-            EXPECT_EQ(Bytes(layer, layer + 64000), frames[i].pixels);
-            EXPECT_EQ(registers(), frames[i].palette);
+            EXPECT_EQ(Bytes(layer, layer + 64000), pictures[i].pixels);
+            EXPECT_EQ(registers(), pictures[i].palette);
         }
     fli_close();
 }
 
 TEST_F(KorvexFli, AFolderGivesItsPicturesInNameOrder) {
     std::filesystem::create_directories(scratch.path("frames"));
-    for (size_t i = 0; i < frames.size(); ++i) // written out of order, named in order
+    for (size_t i = 0; i < pictures.size(); ++i) // written out of order, named in order
         scratch.write("frames/" + std::string(1, static_cast<char>('g' - i)) + ".bmp",
-                      bmp_file(frames[frames.size() - 1 - i]));
+                      bmp_file(pictures[pictures.size() - 1 - i]));
     ASSERT_EQ(run_tool("fli " + arg("a.fli") + paths, scratch).status, 0);
     ToolResult r = run_tool("fli " + arg("b.fli") + " " + arg("frames"), scratch);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -133,13 +134,13 @@ TEST_F(KorvexFli, PlayWritesEveryFrameAsAPicture) {
     ASSERT_EQ(run_tool("fli " + arg("out.fli") + paths, scratch).status, 0);
     ToolResult r = run_tool("play " + arg("out.fli") + " --frames-out " + arg("shown"), scratch);
     ASSERT_EQ(r.status, 0) << r.err;
-    for (size_t i = 0; i < frames.size(); ++i) {
+    for (size_t i = 0; i < pictures.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE([&] {
             std::memset(layer, LAYER_SENTINEL, 64000);
             EXPECT_EQ(load(scratch.path("shown/frame000" + std::to_string(i) + ".bmp")), 0);
-            EXPECT_EQ(Bytes(palette, palette + 768), frames[i].palette);
-            return shows(frames[i], 0, 0);
+            EXPECT_EQ(Bytes(palette, palette + 768), pictures[i].palette);
+            return shows(pictures[i], 0, 0);
         }());
     }
     EXPECT_FALSE(std::filesystem::exists(scratch.path("shown/frame0007.bmp")));
@@ -155,12 +156,12 @@ TEST_F(KorvexFli, FfmpegDecodesTheSameFrames) {
                   " -f rawvideo -pix_fmt rgb24 -fps_mode passthrough -y " + arg("out.rgb")),
               0);
     Bytes rgb = file_bytes(scratch.path("out.rgb"));
-    ASSERT_EQ(rgb.size(), frames.size() * 64000 * 3);
-    for (size_t f = 0; f < frames.size(); ++f) {
+    ASSERT_EQ(rgb.size(), pictures.size() * 64000 * 3);
+    for (size_t f = 0; f < pictures.size(); ++f) {
         int wrong = 0;
         for (int i = 0; i < 64000 && wrong < 3; ++i)
             for (int c = 0; c < 3; ++c) {
-                int six = frames[f].palette[3 * frames[f].pixels[i] + c];
+                int six = pictures[f].palette[3 * pictures[f].pixels[i] + c];
                 int got = rgb[(f * 64000 + i) * 3 + c];
                 if (got < six * 4 || got > six * 4 + 3) {
                     ADD_FAILURE() << "frame " << f << " pixel " << i << " channel " << c << ": "
