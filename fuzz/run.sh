@@ -14,6 +14,7 @@ shift $(($# < 2 ? $# : 2))
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(image_load_fuzz fli_fuzz)
 mkdir -p "$build/artifacts"
+build=$(cd "$build" && pwd)
 # Every input is written to a scratch file and loaded: keep those in memory when possible.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ]; then export TMPDIR=/dev/shm; fi
 log=$build/build.log
