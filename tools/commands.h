@@ -10,3 +10,5 @@ void add_pack_command(CLI::App& app);
 void add_list_command(CLI::App& app);
 void add_unpack_command(CLI::App& app);
 void add_sound_command(CLI::App& app);
+void add_fli_command(CLI::App& app);
+void add_play_command(CLI::App& app);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands.h"
+#include "fli_info.h"
 #include "korvex/korvex.h"
 #include "korvex/machine_controls.h"
 #include "picture_header.h"
@@ -30,6 +31,7 @@ struct Survey {
 void info(const std::string& name) {
     tool::Input input(name);
     if (tool::looks_like_wav(input.path())) return sound_info(input.path());
+    if (tool::is_animation(input.path(), input.head())) return tool::fli_info(input.path());
     Survey s;
     uint8_t palette[768];
     s.result = image_survey(input.path(), s.used, &s.stored, palette, &s.width, &s.height);
@@ -57,9 +59,9 @@ void info(const std::string& name) {
 void add_info_command(CLI::App& app) {
     auto path = std::make_shared<std::string>();
     CLI::App* sub = app.add_subcommand(
-        "info", "Show a picture's format, size and palette entries, or a WAV file's format and "
-                "samples, or why the library does not read it. FILE may be a pipe, e.g. "
-                "/dev/stdin.");
-    sub->add_option("FILE", *path, "picture or WAV file to look at")->required();
+        "info", "Show a picture's format, size and palette entries, an FLI animation's frames "
+                "and chunks, or a WAV file's format and samples, or why the library does not "
+                "read it. FILE may be a pipe, e.g. /dev/stdin.");
+    sub->add_option("FILE", *path, "picture, animation or WAV file to look at")->required();
     sub->callback([path] { info(*path); });
 }

@@ -1,10 +1,12 @@
 // korvex: command-line tools for the Korvex library's files.
 //
 //   korvex convert IN OUT   picture files between BMP, PCX and the memory-image format
-//   korvex info FILE        what a picture file holds and whether the library reads it
+//   korvex info FILE        what a picture or animation holds and whether the library reads it
 //   korvex blend ...        blender map files made from a picture's palette
 //   korvex pack/list/unpack datafiles: packing files into one, listing it, unpacking it
 //   korvex sound FILE.wav   plays a sound file through the sound engine
+//   korvex fli OUT FRAME... an FLI animation made from pictures
+//   korvex play FILE.fli    an animation shown in a window (or written out as pictures)
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,6 +30,8 @@ int main(int argc, char** argv) {
     add_pack_command(app);
     add_list_command(app);
     add_unpack_command(app);
+    add_fli_command(app);
+    add_play_command(app);
     // Before any subcommand runs (--help is answered before this).
     app.parse_complete_callback([] {
         if (const char* problems = settings_problems()) {

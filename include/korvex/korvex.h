@@ -495,9 +495,8 @@ KORVEX_API int16_t image_load(int16_t layer, int16_t x, int16_t y, const char* f
  * drawn: used[i] is 1 for each index its pixels use, palette_entries the entries the file
  * stores; the palette, width and height as image_load gives them. Results and error codes are
  * image_load's. A null pointer is not filled. */
-KORVEX_API int16_t image_survey(const char* file_name, uint8_t used[256],
-                                uint32_t* palette_entries, uint8_t palette[768], int16_t* width,
-                                int16_t* height);
+KORVEX_API int16_t image_survey(const char* file_name, uint8_t used[256], uint32_t* palette_entries,
+                                uint8_t palette[768], int16_t* width, int16_t* height);
 /* Writes the rectangle (x1, y1)-(x2, y2) of the layer, inclusive and clipped to the layer, with
  * the palette: format IMAGE_MEMORY (the full-screen form for the whole layer, a sprite block for
  * any other rectangle), IMAGE_BMP, or any other value PCX.
@@ -507,6 +506,34 @@ KORVEX_API int16_t image_survey(const char* file_name, uint8_t used[256],
  *   2  error 10, a write failed (the partial file stays) */
 KORVEX_API int16_t image_save(int16_t layer, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                               const char* file_name, const uint8_t* palette, int16_t format);
+
+/* FLI animations (320x200, 256 colours), one open at a time. fli_play plays a whole file into
+ * the layer (cleared first, even when the file cannot be opened), waiting the file's speed in
+ * vertical retraces after each frame (0: no wait) and copying the layer to the screen when it is
+ * not layer 0. With the keyboard handler installed, the stop key (-1 any key, else a scan code;
+ * 0 none) ends the playing after the frame it is seen in; loop non-zero starts the animation again
+ * after its last frame, but only with a stop key and the handler installed. Headless, a loop that
+ * no queued input can stop ends the program as other endless waits do. A frame of another type
+ * than F1FAh or a chunk of an unknown type is passed over; chunk data is clipped to the layer's
+ * rows and the 256 colour registers. COLOR chunks set the colour registers only.
+ *   0  played to the end or stopped by the key (fli_play); opened (fli_open)
+ *   1  error 7, no 64 KB of base memory for the chunk buffer
+ *   2  error 4, the file cannot be opened
+ *   3  error 5, a read or seek failed, or a frame cannot be decoded (its size below 16, a chunk
+ *      that runs past its frame or ends before its data); frames already shown stay
+ *   4  error 11, not 320x200x8 with magic AF11h
+ *   5  error 21, an animation opened by fli_open is still open
+ * fli_open gives the frame count and speed (either may be NULL) and keeps the file open for
+ * fli_frame_play, which decodes the next frame into the layer without waiting or showing it,
+ * wrapping to the first frame after the last; a frame it cannot decode changes no position, and
+ * without an open animation it does nothing. fli_close (and lib_close) closes the animation. */
+KORVEX_API int16_t fli_play(const char* name, int16_t layer, int16_t stop_key, int16_t loop);
+KORVEX_API int16_t fli_open(const char* name, uint16_t* frames, uint16_t* speed);
+KORVEX_API void fli_frame_play(int16_t layer);
+KORVEX_API void fli_close(void);
+/* For tools: why the last frame that fli_frame_play or fli_play tried could not be decoded, in a
+ * few words, or NULL when it could. */
+KORVEX_API const char* fli_problem(void);
 
 /* ---- Blender maps ------------------------------------------------------------------------- */
 

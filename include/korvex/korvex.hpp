@@ -277,4 +277,18 @@ inline int16_t sound_load_raw(int16_t slot, std::string_view file_name, uint32_t
     return ::sound_load_raw(slot, name.c_str(), offset, length);
 }
 
+// ---- Animation ----
+
+// FLI animations by name (a name with a zero byte in it ends there; see fli_play and fli_open
+// in korvex.h).
+inline int16_t fli_play(std::string_view file_name, int16_t layer, int16_t stop_key, int16_t loop) {
+    std::string name(file_name);
+    return ::fli_play(name.c_str(), layer, stop_key, loop);
+}
+
+inline int16_t fli_open(std::string_view file_name, uint16_t& frames, uint16_t& speed) {
+    std::string name(file_name);
+    return ::fli_open(name.c_str(), &frames, &speed);
+}
+
 } // namespace korvex

@@ -9,11 +9,12 @@
 #include "lib/core/lib_steps.h"
 #include "lib/core/library_state.h"
 #include "lib/datafile/datafile_shutdown.h"
+#include "lib/image/fli_player.h"
 #include "lib/input/keyboard_steps.h"
 #include "lib/input/mouse_steps.h"
 #include "lib/input/timer_service.h"
-#include "lib/sound/sound_steps.h"
 #include "lib/sound/sound_engine.h"
+#include "lib/sound/sound_steps.h"
 #include "lib/text/font_builtin.h"
 
 using namespace korvex;
@@ -36,12 +37,13 @@ constexpr EndRow END_STEPS[] = {
     {"timer", timer_shutdown, true},
     {"keyboard", keyboard_shutdown, true},
     {"mouse", mouse_shutdown, false},
-    {"sound", sound::sound_shutdown, false}, // card reset, its line masked, its vector back; the volume table released
+    {"sound", sound::sound_shutdown,
+     false}, // card reset, its line masked, its vector back; the volume table released
     // (when_closed).
     {"core", ems_release, false},
     {"core", base_layers_release, false},
     {"blend", blender_release_all, false},
-    // {"fli", ...}: the animation file closed, its buffer released.
+    {"fli", fli_shutdown, false}, // the animation file closed, its buffer released
     {"datafile", datafile_shutdown, false},
     {"core", graphics_mode_end, false},
 };

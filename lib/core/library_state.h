@@ -8,6 +8,7 @@
 #include "lib/datafile/datafile_state.h"
 #include "lib/disk/disk_state.h"
 #include "lib/draw/draw_state.h"
+#include "lib/image/fli_state.h"
 #include "lib/image/image_state.h"
 #include "lib/input/joystick_state.h"
 #include "lib/input/keyboard_state.h"
@@ -31,6 +32,7 @@ struct LibraryState {
     TimerState timer;
     SoundState sound;
     ImageState image;
+    FliState fli;
     DatafileState datafile;
     DiskState disk;
 };

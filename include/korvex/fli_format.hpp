@@ -1,0 +1,49 @@
+// The FLI file layout (C++, header only), as the player reads it and `korvex fli` writes it: a
+// 128-byte header, then frames of a 16-byte header and chunks of a 6-byte header and their
+// data, all little-endian.
+#pragma once
+
+#include <cstdint>
+
+namespace korvex::fli {
+
+constexpr uint16_t FILE_MAGIC = 0xAF11, FRAME_MAGIC = 0xF1FA;
+constexpr uint32_t HEADER_SIZE = 128, HEADER_READ = 18, FRAME_HEADER_SIZE = 16,
+                   CHUNK_HEADER_SIZE = 6;
+constexpr uint16_t WIDTH = 320, HEIGHT = 200, DEPTH = 8;
+constexpr uint32_t PIXELS = 64000;
+// The chunk buffer: one chunk's data at most.
+constexpr uint32_t BUFFER_SIZE = 65536;
+constexpr uint16_t BUFFER_PARAGRAPHS = BUFFER_SIZE / 16;
+
+namespace chunk {
+constexpr uint16_t COLOR = 11, LC = 12, BLACK = 13, BRUN = 15, COPY = 16;
+} // namespace chunk
+
+// Offsets in the header.
+namespace header {
+constexpr uint32_t MAGIC = 4, FRAMES = 6, WIDTH = 8, HEIGHT = 10, DEPTH = 12, FLAGS = 14,
+                   SPEED = 16;
+} // namespace header
+
+inline uint16_t le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+inline uint32_t le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The name of a chunk type the player decodes, or null.
+inline const char* chunk_name(uint16_t type) {
+    switch (type) {
+    case chunk::COLOR: return "COLOR";
+    case chunk::LC: return "LC";
+    case chunk::BLACK: return "BLACK";
+    case chunk::BRUN: return "BRUN";
+    case chunk::COPY: return "COPY";
+    default: return nullptr;
+    }
+}
+
+} // namespace korvex::fli

@@ -1,0 +1,30 @@
+// Making FLI files: each frame becomes the smallest of BRUN, LC against the frame before, COPY
+// and BLACK (no chunk at all when nothing changed), with a COLOR chunk for the colour registers
+// that change. The first frame is always whole, with every register, because a player that
+// loops comes back to it over the last frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tool::fli {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Frame {
+    Bytes pixels;                     // 64,000
+    std::array<uint8_t, 768> palette; // 0 to 63 each
+};
+
+// The chunks' data (without their 6-byte headers).
+Bytes brun_data(const uint8_t* pixels);
+// Only the lines from the first to the last that differ; empty when none does.
+Bytes lc_data(const uint8_t* before, const uint8_t* pixels);
+// The entries of `palette` that differ from `before` (all of them without `before`); empty when
+// none does.
+Bytes color_data(const uint8_t* before, const uint8_t* palette);
+
+Bytes encode(const std::vector<Frame>& frames, uint16_t speed);
+
+} // namespace tool::fli
