@@ -17,6 +17,8 @@
 // is mapped through the canvas's shown size to the 320x200 picture. A program that polls
 // without waiting still gives the page a turn every 50 ms.
 //
+// The sound card plays through Web Audio (web_audio.h), from the first key or click on.
+//
 // For tests the page can hold the program in each frame's wait (Module.korvex.allow: the number
 // of waited frames it may draw), so that real key events sent while it is held arrive at a
 // known frame; see tests/web/browser_check.py.
@@ -31,6 +33,7 @@
 #include "platform/pointer_pixels.h"
 #include "platform/screen_pixels.h"
 #include "platform/set1_keymap.h"
+#include "platform/web/web_audio.h"
 #include "platform/web/web_keymap.h"
 
 // clang-format off
@@ -88,7 +91,7 @@ constexpr uint64_t YIELD_EVERY_NS = 50'000'000;
 class WebBackend final : public Backend {
   public:
     WebBackend() : epoch_ms_(emscripten_get_now()) { korvex_web_setup(); }
-    ~WebBackend() override { detach_events(); }
+    ~WebBackend() override { detach_events(); } // the card, gone first, let go of audio_
 
     const char* name() const override { return "web"; }
     // The program's clock moves at its waits (and while it polls, see pump): between them it
@@ -101,6 +104,8 @@ class WebBackend final : public Backend {
         // Every service point comes here, so that a polling program still yields to the page.
         service_due.store(true);
         attach_events();
+        audio_.card_set(&machine.sound_card);
+        machine.sound_card.output_attach(&audio_);
     }
 
     void mode_changed(uint8_t mode) override {
@@ -336,6 +341,7 @@ class WebBackend final : public Backend {
     }
 
     const double epoch_ms_;
+    web::Audio audio_; // the sound card plays into the page's Web Audio
     Machine* machine_ = nullptr;
     bool shown_ = false;
     uint64_t next_frame_ = 0;  // the retrace whose start draws the next frame

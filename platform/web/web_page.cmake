@@ -8,3 +8,11 @@ target_link_options(korvex-demo PRIVATE
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/demo/sprite.bmp@/sprite.bmp")
 set_property(TARGET korvex-demo APPEND PROPERTY LINK_DEPENDS
   ${PROJECT_SOURCE_DIR}/platform/web/shell.html ${PROJECT_SOURCE_DIR}/demo/sprite.bmp)
+
+# A page that plays a tone through the sound engine (the browser check listens to it).
+add_executable(korvex-tone ${PROJECT_SOURCE_DIR}/tests/web/tone_page.c)
+target_link_libraries(korvex-tone PRIVATE korvex_static)
+set_target_properties(korvex-tone PROPERTIES SUFFIX ".html")
+target_link_options(korvex-tone PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+  -sENVIRONMENT=web "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/platform/web/shell.html")

@@ -6,7 +6,8 @@ Chromium through chromedriver, holds the program at each frame (?hold), sends th
 demo/scripts/screenshot.txt as real key presses at their frames, reads the canvas back and
 compares it pixel for pixel with the headless run of the same script (BUILD/korvex-demo
 --frames N --screenshot), then presses Esc and checks that the program ended with status 0.
-Prints the page's size, the time to the first frame and, free running, the frame pacing and the
+Then a page that plays a looping tone (tests/web/tone_page.c) must be heard through Web Audio
+once a key is pressed. Prints the page's size, the time to the first frame and, free running, the frame pacing and the
 program's time per frame. Needs Debian's chromium, chromium-driver and python3-selenium.
 """
 import base64
@@ -199,6 +200,29 @@ def main():
             ok("Esc ends the program, status 0")
         else:
             fail(f"after Esc the program's status is {status}")
+
+        # Sound: a page that plays a looping tone through the engine, heard once a key is down.
+        driver.get(f"http://127.0.0.1:{server.server_address[1]}/korvex-tone.html")
+        if not wait(driver, "document.getElementById('output').textContent.includes('tone: playing')"):
+            fail("the tone page did not start its sound: " + str(driver.execute_script(
+                "return document.getElementById('output').textContent")))
+        else:
+            driver.execute_script("document.getElementById('canvas').focus()")
+            ActionChains(driver).key_down(" ").key_up(" ").perform()
+            time.sleep(1.5)
+            audio = driver.execute_script(
+                "const a = Module.korvex.audio; return a ? [a.ctx.state, a.pulled, a.low, a.high,"
+                " a.ctx.sampleRate, a.rate] : null")
+            if audio and audio[0] == "running" and audio[1] > 11025 and audio[2] <= 56 and audio[3] >= 200:
+                ok(f"the sound card plays through Web Audio: {audio[1]} samples at {audio[5]} a "
+                   f"second into a {audio[4]} Hz context, levels {audio[2]} to {audio[3]}")
+            else:
+                fail(f"the tone through Web Audio: {audio}")
+            ActionChains(driver).key_down(Keys.ESCAPE).perform()
+            status = wait(driver, "Module.korvex.exitStatus !== undefined && "
+                                  "String(Module.korvex.exitStatus)")
+            if status != "0":
+                fail(f"after Esc the tone page's status is {status}")
 
         # Free running: time to the first frame, pacing and the program's time per frame.
         start = time.time()
