@@ -12,6 +12,7 @@
 #include "lib/blend/blender_maps.h"
 #include "lib/core/layer_pair.h"
 #include "lib/core/state.h"
+#include "lib/draw/row_ops.h"
 #include "platform/machine.h"
 
 using namespace korvex;
@@ -92,7 +93,7 @@ KORVEX_API void box_fill_blended(int16_t layer, int16_t x1, int16_t y1, int16_t 
     if (left > right || top > bottom) return;
     size_t width = static_cast<size_t>(right - left + 1);
     if (c < slot->first || c > slot->last) {
-        for (int y = top; y <= bottom; ++y) std::memset(pixels + y * WIDTH + left, c, width);
+        for (int y = top; y <= bottom; ++y) draw::fill_bytes(pixels + y * WIDTH + left, c, width);
         return;
     }
     const uint8_t* row = slot->table + (c - slot->first) * 256;

@@ -53,6 +53,16 @@ class Side {
 
     uint8_t* direct() const { return direct_; } // null for a layer in expanded memory
 
+    // The address of bytes [offset, offset + n) if they lie in a row where the layer is reached
+    // now (without mapping anything), else nullptr.
+    uint8_t* whole(int32_t offset, int32_t n) const {
+        if (!ems_) return direct_ + offset;
+        int32_t within = offset - page_ * PAGE;
+        if (within < 0 || within + n > 2 * PAGE) return nullptr;
+        if (within < PAGE && within + n > PAGE && pages_[1] != pages_[0] + PAGE) return nullptr;
+        return pages_[within / PAGE] + within % PAGE;
+    }
+
     ~Side() {
         if (ems_) ems_unmap_pair(physical_);
     }
@@ -93,10 +103,13 @@ void copy_block(int16_t source, int x1, int y1, int x2, int y2, int16_t destinat
     int32_t from_at = static_cast<int32_t>(LAYER_WIDTH * (y1 + rows.first) + x1 + cols.first);
     int32_t to_at = static_cast<int32_t>(LAYER_WIDTH * (y + rows.first) + x + cols.first);
     int rows_left = static_cast<int>(rows.last - rows.first + 1);
+    int32_t extent = LAYER_WIDTH * (rows_left - 1) + static_cast<int32_t>(n);
+    uint8_t* to_whole = to.whole(to_at, extent);
+    const uint8_t* from_whole = from.whole(from_at, extent);
     auto each_row = [&](auto copy_row) {
-        if (from.direct() && to.direct()) {
-            const uint8_t* f = from.direct() + from_at;
-            uint8_t* t = to.direct() + to_at;
+        if (from_whole && to_whole) {
+            const uint8_t* f = from_whole;
+            uint8_t* t = to_whole;
             for (; rows_left > 0; --rows_left, f += LAYER_WIDTH, t += LAYER_WIDTH)
                 copy_row(t, f, n);
             return;
@@ -113,7 +126,12 @@ void copy_block(int16_t source, int x1, int y1, int x2, int y2, int16_t destinat
     };
     bool solid = state.draw.solid_mode != 0;
     // Two layer numbers that name the same memory (both the screen): pixel by pixel, in order.
-    if (from.direct() != nullptr && from.direct() == to.direct()) {
+    bool same = from.direct() != nullptr && from.direct() == to.direct();
+    if (solid && !same && from_whole && to_whole) {
+        copy_rows(to_whole, LAYER_WIDTH, from_whole, LAYER_WIDTH, n, rows_left);
+        return;
+    }
+    if (same) {
         each_row([&](uint8_t* t, const uint8_t* f, size_t m) {
             for (size_t i = 0; i < m; ++i)
                 if (f[i] != 0 || solid) t[i] = f[i];

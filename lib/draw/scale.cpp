@@ -39,7 +39,7 @@ extern "C" KORVEX_API void sprite_put_scaled(int16_t layer, int16_t x, int16_t y
         }
         uint8_t* to = pixels + LAYER_WIDTH * (y + j) + x + cols.first;
         if (solid)
-            std::memcpy(to, row, n);
+            copy_bytes(to, row, n);
         else
             copy_nonzero(to, row, n);
     }
