@@ -123,6 +123,14 @@ void copy_rows(uint8_t* d, size_t d_stride, const uint8_t* s, size_t s_stride, s
     copy_rows_16(d, d_stride, s, s_stride, n, h);
 }
 
+bool wide_steps() {
+#ifdef KORVEX_DRAW_AVX2
+    return !portable_only && has_avx2();
+#else
+    return false;
+#endif
+}
+
 void long_rows_portable(bool portable) {
     portable_only = portable;
 }

@@ -124,6 +124,9 @@ void mask_nonzero_long(uint8_t* d, const uint8_t* s, size_t n, uint8_t on, uint8
 // Whether those take the widest steps the processor offers (the default) or the portable ones:
 // lets the tests compare both forms on any machine.
 void long_rows_portable(bool portable);
+// Whether those wider forms are taken: the processor has AVX2 and the portable forms are not
+// asked for. Other files' AVX2 loops (rotation) follow the same choice.
+bool wide_steps();
 
 // h rows of n bytes (n <= 320) from s to d, each a stride further on: copy_bytes for each, in
 // 32-byte steps where the processor has them.
