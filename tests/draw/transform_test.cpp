@@ -204,7 +204,10 @@ TEST_F(Korvex, RotatedAndScaledPutsMatchThePlainWalk) {
                                static_cast<int16_t>(angle), static_cast<uint16_t>(scale));
             ASSERT_EQ(layer_read(0), expected) << "rotated case " << n;
         } else {
-            unsigned nw = static_cast<unsigned>(rnd.between(1, 90));
+            // Now and then the block's own width (no column stretched), or twice it.
+            unsigned nw = static_cast<unsigned>(rnd.chance(20)   ? w
+                                                : rnd.chance(20) ? 2 * w
+                                                                 : rnd.between(1, 90));
             unsigned nh = static_cast<unsigned>(rnd.between(1, 90));
             plain::sprite_put_scaled(expected, k, solid, x, y, b, nw, nh);
             sprite_put_scaled(0, static_cast<int16_t>(x), static_cast<int16_t>(y), b.data(),
