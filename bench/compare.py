@@ -8,7 +8,8 @@ repetitions in random interleaving, so Korvex and its peers share the same momen
 machine; each figure is the median of the repetitions. --cpu pins the run to one processor with
 taskset. The table gives, per operation and size: Korvex, the fastest peer (Allegro 4, SDL2) and
 the ratio (below 1: Korvex is faster); for the expanded-memory forms also the ratio to the plain
-memory move they stand for (memcpy of 64,000 bytes for whole layers, the base-memory block_copy).
+memory move they stand for (memcpy of 64,000 bytes for the whole-layer copies, the base-memory
+block_copy).
 Below the table: how noisy the run was (the median and largest coefficient of variation).
 """
 import argparse
@@ -82,7 +83,7 @@ def table(results):
             peer = ", ".join(f"{p}: {errors[(op, size, p)]}" for p in failed) or "—"
             ratio = "—"
         plain = ""
-        if "_ems" in op and op.startswith("layer_copy") and memcpy:
+        if "_ems" in op and op.startswith("layer_copy") and "blended" not in op and memcpy:
             plain = f"{k / memcpy:.2f}× memcpy"
         elif op.startswith("block_copy_ems") and ("block_copy", size, "korvex") in median:
             plain = f"{k / median[('block_copy', size, 'korvex')]:.2f}× base-layer block_copy"
