@@ -81,7 +81,9 @@ void BM_demo_frame_compose(benchmark::State& s) {
     s.counters["laser"] = demo::laser_active;
     demo_scene_finish();
 }
-BENCHMARK(BM_demo_frame_compose)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_demo_frame_compose)
+    ->Name("demo_frame/full_pool/korvex")
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

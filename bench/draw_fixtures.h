@@ -1,5 +1,5 @@
 // The pictures that the drawing benchmarks and their peers draw, the same bytes for each
-// library: a 16 x 16 sprite with half of its pixels transparent (colour 0) in a ring-and-spoke
+// library: square sprites with half of their pixels transparent (colour 0) in a ring-and-spoke
 // pattern, and a full picture with half of its bytes 0 in runs of varied length.
 #pragma once
 
@@ -8,12 +8,18 @@
 
 namespace korvex::bench {
 
-constexpr int SPRITE = 16;
-
-inline uint8_t sprite_pixel(int c, int r) {
-    int dx = 2 * c - 15, dy = 2 * r - 15;
-    bool opaque = (dx * dx + dy * dy < 15 * 15) && ((c + r) % 4 < 2 || c == r);
+inline uint8_t sprite_pixel(int c, int r, int size) {
+    int dx = 2 * c - (size - 1), dy = 2 * r - (size - 1);
+    bool opaque = (dx * dx + dy * dy < (size - 1) * (size - 1)) && ((c + r) % 4 < 2 || c == r);
     return opaque ? static_cast<uint8_t>(16 + (c * 7 + r * 3) % 200) : 0;
+}
+
+// Where a size x size sprite sits in the middle of the layer (top left corner).
+inline int centred_x(int size) {
+    return 160 - size / 2;
+}
+inline int centred_y(int size) {
+    return 100 - size / 2;
 }
 
 inline std::vector<uint8_t> half_zero_picture() {
@@ -27,6 +33,11 @@ inline std::vector<uint8_t> half_zero_picture() {
             p[i] = zero ? 0 : static_cast<uint8_t>(1 + (i * 13) % 250);
     }
     return p;
+}
+
+// The blender map every blended benchmark draws through, for every colour pair: (f + b) / 2.
+inline uint8_t half_blend(int f, int b) {
+    return static_cast<uint8_t>((f + b) / 2);
 }
 
 } // namespace korvex::bench

@@ -129,12 +129,12 @@ void BM_pcx_file_read_byte_by_byte(benchmark::State& s) {
     }
 }
 
-BENCHMARK(BM_image_load_bmp);
-BENCHMARK(BM_image_load_pcx);
-BENCHMARK(BM_image_load_memory_image);
-BENCHMARK(BM_image_save_bmp);
-BENCHMARK(BM_image_save_pcx);
-BENCHMARK(BM_image_save_memory_image);
-BENCHMARK(BM_pcx_file_read_byte_by_byte);
+BENCHMARK(BM_image_load_bmp)->Name("image_load_bmp/320x200/korvex");
+BENCHMARK(BM_image_load_pcx)->Name("image_load_pcx/320x200/korvex");
+BENCHMARK(BM_image_load_memory_image)->Name("image_load_memory_image/320x200/korvex");
+BENCHMARK(BM_image_save_bmp)->Name("image_save_bmp/320x200/korvex");
+BENCHMARK(BM_image_save_pcx)->Name("image_save_pcx/320x200/korvex");
+BENCHMARK(BM_image_save_memory_image)->Name("image_save_memory_image/320x200/korvex");
+BENCHMARK(BM_pcx_file_read_byte_by_byte)->Name("pcx_file_read_byte_by_byte/320x200/korvex");
 
 } // namespace

@@ -11,11 +11,6 @@
 
 namespace {
 
-// With --benchmark_repetitions, the fastest run: the figure least disturbed by a busy host.
-double fastest(const std::vector<double>& runs) {
-    return *std::min_element(runs.begin(), runs.end());
-}
-
 // A busy frame: every index, in no regular order.
 std::vector<uint8_t> test_screen() {
     std::vector<uint8_t> screen(64000);
@@ -41,6 +36,6 @@ void BM_present_frame(benchmark::State& s) {
     }
     s.SetItemsProcessed(s.iterations() * 64000);
 }
-BENCHMARK(BM_present_frame)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_present_frame)->Name("present_frame/320x200/korvex");
 
 } // namespace

@@ -58,9 +58,13 @@ void Ems::calls_reset() {
     for (auto& c : calls_) c = 0;
 }
 
+// The library uses one handle: the last one found is kept (release forgets it).
 Ems::Store* Ems::find(uint16_t handle) {
+    if (handle == found_handle_) return found_;
     auto it = stores_.find(handle);
-    return it == stores_.end() ? nullptr : it->second.get();
+    if (it == stores_.end()) return nullptr;
+    found_handle_ = handle;
+    return found_ = it->second.get();
 }
 
 uint8_t* Ems::page_address(Store& store, uint16_t logical) {
@@ -120,65 +124,115 @@ uint16_t Ems::allocate(uint16_t pages, uint8_t* status) {
     return handle;
 }
 
-void Ems::flush(uint8_t physical) {
-    if (kind_ != WindowKind::copy) return;
-    Slot& s = slots_[physical];
-    Store* store = s.handle == 0xFFFF ? nullptr : find(s.handle);
-    if (store)
-        std::memcpy(page_address(*store, s.logical), window_ + physical * EMS_PAGE_SIZE,
-                    EMS_PAGE_SIZE);
+uint8_t* Ems::slot_page(const Slot& s) {
+    Store* store = s.none() ? nullptr : find(s.handle);
+    return store ? page_address(*store, s.logical) : nullptr;
 }
 
-void Ems::flush_all() {
-    for (uint8_t p = 0; p < 4; ++p) flush(p);
+// Copy form: the page physical page p holds goes back to the store (the window keeps the bytes).
+void Ems::write_back(uint8_t physical) {
+    if (kind_ != WindowKind::copy) return;
+    if (uint8_t* page = slot_page(held_[physical]))
+        std::memcpy(page, window_ + physical * EMS_PAGE_SIZE, EMS_PAGE_SIZE);
+}
+
+// Physical page p holds and shows nothing, and its bytes are cleared (release: the pages are gone).
+void Ems::drop(uint8_t physical) {
+    uint8_t* target = window_ + physical * EMS_PAGE_SIZE;
+    slots_[physical] = held_[physical] = Slot{};
+#if KORVEX_EMS_ALIAS
+    if (kind_ == WindowKind::alias) {
+        mmap(target, EMS_PAGE_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
+             -1, 0);
+        return;
+    }
+#endif
+    std::memset(target, 0, EMS_PAGE_SIZE);
+}
+
+// Makes physical page p hold what it shows. Only a change moves bytes.
+void Ems::settle(uint8_t physical) {
+    Slot want = slots_[physical];
+    if (held_[physical] == want) return;
+    uint8_t* target = window_ + physical * EMS_PAGE_SIZE;
+#if KORVEX_EMS_ALIAS
+    if (kind_ == WindowKind::alias) {
+        Store* store = want.none() ? nullptr : find(want.handle);
+        if (store)
+            mmap(target, EMS_PAGE_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, store->fd,
+                 static_cast<off_t>(want.logical) * EMS_PAGE_SIZE);
+        else
+            mmap(target, EMS_PAGE_SIZE, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        held_[physical] = want;
+        return;
+    }
+#endif
+    write_back(physical);
+    // A page that another physical page still holds (ems_window_map onto a window shifted by a
+    // page or two) comes from there, its newest bytes; the other stops holding it.
+    const uint8_t* from = nullptr;
+    for (uint8_t q = 0; q < 4 && !want.none(); ++q)
+        if (q != physical && held_[q] == want) {
+            from = window_ + q * EMS_PAGE_SIZE;
+            held_[q] = Slot{};
+            break;
+        }
+    if (!from) from = slot_page(want);
+    if (from) std::memcpy(target, from, EMS_PAGE_SIZE);
+    held_[physical] = want;
+}
+
+// Pages that leave a physical page are written back before any page is brought in, so a page that
+// moves from one physical page to another within a deferral arrives with its latest bytes.
+void Ems::window_settle() {
+    deferred_ = false;
+    settle_all();
+}
+
+void Ems::settle_all() {
+    for (uint8_t p = 0; p < 4; ++p)
+        if (!(held_[p] == slots_[p])) {
+            write_back(p);
+            if (kind_ == WindowKind::copy) held_[p] = Slot{};
+        }
+    for (uint8_t p = 0; p < 4; ++p) settle(p);
+}
+
+void Ems::window_sync() {
+    settle_all();
+    for (uint8_t p = 0; p < 4; ++p) write_back(p);
 }
 
 void Ems::window_publish(bool let_go) {
     if (kind_ != WindowKind::copy) return;
+    settle_all();
     for (uint8_t p = 0; p < 4; ++p) {
-        Slot& s = slots_[p];
-        Store* store = s.handle == 0xFFFF ? nullptr : find(s.handle);
-        if (!store) continue;
-        uint8_t* page = page_address(*store, s.logical);
+        uint8_t* page = slot_page(held_[p]);
+        if (!page) continue;
         uint8_t* shown = window_ + p * EMS_PAGE_SIZE;
         if (std::memcmp(page, shown, EMS_PAGE_SIZE) != 0) std::memcpy(page, shown, EMS_PAGE_SIZE);
-        if (let_go) {
-            s = Slot{};
-            std::memset(shown, 0, EMS_PAGE_SIZE);
-        }
+        if (let_go) drop(p);
     }
 }
 
-void Ems::reload_all() {
-    if (kind_ != WindowKind::copy) return;
-    for (uint8_t p = 0; p < 4; ++p) {
-        Slot& s = slots_[p];
-        Store* store = s.handle == 0xFFFF ? nullptr : find(s.handle);
-        if (store)
-            std::memcpy(window_ + p * EMS_PAGE_SIZE, page_address(*store, s.logical),
-                        EMS_PAGE_SIZE);
-    }
+const uint8_t* Ems::page_view(uint16_t handle, uint16_t logical) {
+    Store* store = find(handle);
+    if (!store || logical >= store->pages) return nullptr;
+    return page_address(*store, logical);
 }
 
-// Makes physical page `physical` show `logical` of `store`, or nothing when store is null.
-void Ems::show(uint8_t physical, Store* store, uint16_t logical) {
-    uint8_t* target = window_ + physical * EMS_PAGE_SIZE;
-#if KORVEX_EMS_ALIAS
-    if (kind_ == WindowKind::alias) {
-        if (store)
-            mmap(target, EMS_PAGE_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, store->fd,
-                 static_cast<off_t>(logical) * EMS_PAGE_SIZE);
-        else
-            mmap(target, EMS_PAGE_SIZE, PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
-        return;
+uint8_t* Ems::shown_bytes(uint8_t physical) {
+    physical &= 3;
+    Slot s = slots_[physical];
+    if (s.none()) return nullptr;
+    if (kind_ == WindowKind::copy) {
+        for (uint8_t q = 0; q < 4; ++q)
+            if (held_[q] == s) return window_ + q * EMS_PAGE_SIZE;
+    } else if (held_[physical] == s) {
+        return window_ + physical * EMS_PAGE_SIZE;
     }
-#endif
-    flush(physical);
-    if (store)
-        std::memcpy(target, page_address(*store, logical), EMS_PAGE_SIZE);
-    else
-        std::memset(target, 0, EMS_PAGE_SIZE);
+    return slot_page(s); // held nowhere (copy form) or not yet mapped (alias): the store is it
 }
 
 uint8_t Ems::map(uint8_t physical, uint16_t logical, uint16_t handle) {
@@ -186,14 +240,15 @@ uint8_t Ems::map(uint8_t physical, uint16_t logical, uint16_t handle) {
     Store* store = find(handle);
     if (!store) return ems_status::bad_handle;
     if (physical > 3) return ems_status::bad_physical_page;
-    if (logical == 0xFFFF) { // unmap
-        show(physical, nullptr, 0);
-        slots_[physical] = Slot{};
-        return ems_status::ok;
+    if (logical != 0xFFFF && logical >= store->pages) return ems_status::bad_logical_page;
+    slots_[physical] = logical == 0xFFFF ? Slot{} : Slot{handle, logical};
+    if (!deferred_) {
+        if (kind_ == WindowKind::copy && slots_[physical].none()) {
+            write_back(physical); // unmapped: no page owns the bytes left behind
+            held_[physical] = Slot{};
+        }
+        settle(physical);
     }
-    if (logical >= store->pages) return ems_status::bad_logical_page;
-    show(physical, store, logical);
-    slots_[physical] = Slot{handle, logical};
     return ems_status::ok;
 }
 
@@ -201,12 +256,9 @@ uint8_t Ems::release(uint16_t handle) {
     count(EmsFunction::release);
     auto it = stores_.find(handle);
     if (it == stores_.end()) return ems_status::bad_handle;
-    for (uint8_t p = 0; p < 4; ++p) {
-        if (slots_[p].handle == handle) {
-            slots_[p] = Slot{}; // nothing to write back: the pages are gone
-            show(p, nullptr, 0);
-        }
-    }
+    settle_all();
+    for (uint8_t p = 0; p < 4; ++p)
+        if (slots_[p].handle == handle) drop(p); // nothing to write back: the pages are gone
     Store& store = *it->second;
     allocated_pages_ -= store.pages;
 #if KORVEX_EMS_ALIAS
@@ -216,6 +268,7 @@ uint8_t Ems::release(uint16_t handle) {
     }
 #endif
     stores_.erase(it);
+    found_handle_ = 0xFFFF, found_ = nullptr;
     return ems_status::ok;
 }
 
@@ -224,6 +277,7 @@ uint8_t Ems::save_mapping(uint16_t handle) {
     Store* store = find(handle);
     if (!store) return ems_status::bad_handle;
     if (store->saved) return ems_status::save_area_full;
+    window_settle(); // interrupt-time code reads through the window itself
     for (int p = 0; p < 4; ++p) store->saved_slots[p] = slots_[p];
     store->saved = true;
     return ems_status::ok;
@@ -237,11 +291,9 @@ uint8_t Ems::restore_mapping(uint16_t handle) {
     store->saved = false;
     for (uint8_t p = 0; p < 4; ++p) {
         Slot s = store->saved_slots[p];
-        Store* shown = s.handle == 0xFFFF ? nullptr : find(s.handle);
-        if (!shown) s = Slot{};
-        show(p, shown, s.logical);
-        slots_[p] = s;
+        slots_[p] = s.none() || !find(s.handle) ? Slot{} : s;
     }
+    if (!deferred_) settle_all();
     return ems_status::ok;
 }
 
@@ -267,22 +319,31 @@ uint8_t Ems::move_region(uint32_t length, const EmsRegionSide& source,
         ends[i] = store->bytes + start;
     }
     if (length == 0) return ems_status::ok;
-    flush_all();
+    settle_all();
+    // Copy form: the pages the move reads or writes that the window holds go back first, and
+    // those it writes come in again after.
+    auto touches = [&](const Slot& held, const EmsRegionSide& side) {
+        if (held.none() || side.type == 0 || held.handle != side.handle) return false;
+        uint64_t first = static_cast<uint64_t>(side.page) * EMS_PAGE_SIZE + side.offset;
+        uint64_t page = static_cast<uint64_t>(held.logical) * EMS_PAGE_SIZE;
+        return page < first + length && first < page + EMS_PAGE_SIZE;
+    };
+    bool copy = kind_ == WindowKind::copy;
+    for (uint8_t p = 0; p < 4 && copy; ++p)
+        if (touches(held_[p], source) || touches(held_[p], destination)) write_back(p);
     std::memmove(ends[1], ends[0], length);
-    reload_all();
+    for (uint8_t p = 0; p < 4 && copy; ++p)
+        if (touches(held_[p], destination))
+            std::memcpy(window_ + p * EMS_PAGE_SIZE, slot_page(held_[p]), EMS_PAGE_SIZE);
     return ems_status::ok;
-}
-
-const uint8_t* Ems::page_view(uint16_t handle, uint16_t logical) {
-    Store* store = find(handle);
-    if (!store || logical >= store->pages) return nullptr;
-    return page_address(*store, logical);
 }
 
 const uint8_t* Ems::page_bytes(uint16_t handle, uint16_t logical) {
     Store* store = find(handle);
     if (!store || logical >= store->pages) return nullptr;
-    flush_all();
+    settle_all();
+    for (uint8_t p = 0; p < 4; ++p)
+        if (held_[p] == Slot{handle, logical}) write_back(p);
     return page_address(*store, logical);
 }
 

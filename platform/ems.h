@@ -15,9 +15,17 @@
 // holds. The default form copies a page in on mapping and back out when it is mapped over, and
 // writes the window back before anything reads the page store directly; it keeps the semantics
 // as long as one logical page is not shown in two physical pages at once (the library never
-// does that). On Linux the alias form maps the page store itself (memfd + mmap with MAP_FIXED)
-// into the window; it is slower, since every mmap and the page faults after it cost more than
-// copying 16 KB.
+// does that). It moves bytes only where the mapping changes: a map that shows what the physical
+// page already shows costs nothing, and unmapping writes the page back without clearing the
+// physical page (it keeps stale bytes that no page owns; releasing still clears it). On Linux the
+// alias form maps the page store itself (memfd + mmap with MAP_FIXED) into the window; it is
+// slower, since every mmap and the page faults after it cost more than copying 16 KB.
+//
+// Code that reaches mapped pages only through shown_bytes(), never through window(), may bracket
+// its maps with window_defer() and window_settle(): in between the maps only record, and the
+// bytes move once, at the settle, where the final mapping differs from the first. A split-window
+// copy whose maps end where they began then moves no page at all. Any other service call
+// settles first; save_mapping (the interrupt-time bracket) also ends the deferral.
 //
 // Every service call is counted per function, so tests can check the window-record rules.
 #pragma once
@@ -101,11 +109,17 @@ class Ems {
 
     // Writes the window back into the page store (copy form), for code that reads the store
     // from elsewhere.
-    void window_sync() { flush_all(); }
+    void window_sync();
+    // See the header comment: maps between these two only record what each physical page shows.
+    void window_defer() { deferred_ = true; }
+    void window_settle();
+    // Where the bytes of the page that physical page p shows can be reached now, for 16 KB: the
+    // window itself outside a deferral; nullptr when p shows nothing.
+    uint8_t* shown_bytes(uint8_t physical);
     // The same, writing only the pages whose bytes differ from the store's: a page that another
     // thread reads (the sound mixer's slots) is not written when nothing in it changed. With
-    // `let_go` the window then shows nothing (zeros), so no later mapping writes those pages
-    // back again.
+    // `let_go` the window then holds and shows nothing (zeros), so no later mapping writes
+    // those pages back again.
     void window_publish(bool let_go);
     // A second mapping context for interrupt-time code: where a logical page's bytes live in the
     // page store, without touching the window or its record (nullptr if none). Valid until the
@@ -124,14 +138,17 @@ class Ems {
     struct Slot {
         uint16_t handle = 0xFFFF;
         uint16_t logical = 0;
+        bool operator==(const Slot&) const = default;
+        bool none() const { return handle == 0xFFFF; }
     };
 
     Store* find(uint16_t handle);
     uint8_t* page_address(Store& store, uint16_t logical);
-    void show(uint8_t physical, Store* store, uint16_t logical);
-    void flush(uint8_t physical);
-    void flush_all();
-    void reload_all();
+    uint8_t* slot_page(const Slot& s); // the store's bytes for a slot's page, or nullptr
+    void settle(uint8_t physical);
+    void settle_all();
+    void write_back(uint8_t physical);
+    void drop(uint8_t physical);
     void count(EmsFunction f) { ++calls_[static_cast<int>(f)]; }
 
     bool present_;
@@ -139,9 +156,15 @@ class Ems {
     uint32_t allocated_pages_ = 0;
     WindowKind kind_;
     uint8_t* window_ = nullptr;
-    Slot slots_[4];
+    Slot slots_[4]; // what each physical page shows, as the service reports it
+    // Whose bytes each physical page holds now. Copy form: a page held here is newer than its
+    // store copy. Alias form: what is mapped at that address. Equal to slots_ when settled.
+    Slot held_[4];
+    bool deferred_ = false;
     std::map<uint16_t, std::unique_ptr<Store>> stores_;
     uint16_t next_handle_ = 1;
+    uint16_t found_handle_ = 0xFFFF;
+    Store* found_ = nullptr;
     uint32_t calls_[static_cast<int>(EmsFunction::count_)] = {};
 };
 

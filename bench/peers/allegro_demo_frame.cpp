@@ -2,11 +2,11 @@
 // onto the work bitmap, three lines of text, every bullet and the laser drawn as the demo
 // draws them (plain sprites with draw_sprite, turned ones with rotate_sprite), the aiming line,
 // the turret and the ship.
-#include <allegro.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "allegro_start.h"
 #include "demo/aim.h"
 #include "demo/bullets.h"
 #include "demo/demo_state.h"
@@ -26,7 +26,7 @@ BITMAP* sprite_bitmap(const uint8_t* block) {
 
 void BM_allegro_demo_frame_compose(benchmark::State& s) {
     demo_scene_prepare();
-    install_allegro(SYSTEM_NONE, &errno, nullptr);
+    korvex::bench::allegro_start();
     BITMAP* background = create_bitmap_ex(8, 320, 200);
     BITMAP* work = create_bitmap_ex(8, 320, 200);
     clear_to_color(background, 0);
@@ -69,10 +69,11 @@ void BM_allegro_demo_frame_compose(benchmark::State& s) {
     for (BITMAP* b : sprites) destroy_bitmap(b);
     destroy_bitmap(work);
     destroy_bitmap(background);
-    allegro_exit();
     demo_scene_finish();
 }
-BENCHMARK(BM_allegro_demo_frame_compose)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_allegro_demo_frame_compose)
+    ->Name("demo_frame/full_pool/allegro4")
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

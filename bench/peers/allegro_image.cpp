@@ -5,14 +5,15 @@
 #include <allegro.h>
 #include <cerrno>
 
+#include "allegro_start.h"
+
 #include "image_bench_files.h"
 
 namespace {
 
 void start() {
     static bool once = [] {
-        install_allegro(SYSTEM_NONE, &errno, atexit);
-        set_color_depth(8);
+        korvex::bench::allegro_start();
         set_color_conversion(COLORCONV_NONE);
         return true;
     }();
@@ -55,9 +56,9 @@ void BM_allegro_save_pcx(benchmark::State& s) {
     save(s, save_pcx);
 }
 
-BENCHMARK(BM_allegro_load_bmp);
-BENCHMARK(BM_allegro_load_pcx);
-BENCHMARK(BM_allegro_save_bmp);
-BENCHMARK(BM_allegro_save_pcx);
+BENCHMARK(BM_allegro_load_bmp)->Name("image_load_bmp/320x200/allegro4");
+BENCHMARK(BM_allegro_load_pcx)->Name("image_load_pcx/320x200/allegro4");
+BENCHMARK(BM_allegro_save_bmp)->Name("image_save_bmp/320x200/allegro4");
+BENCHMARK(BM_allegro_save_pcx)->Name("image_save_pcx/320x200/allegro4");
 
 } // namespace

@@ -1,5 +1,5 @@
 // SDL2's own conversion of an 8-bit indexed surface to ARGB8888, the peer of
-// BM_present_frame (present_bench.cpp): the blit with the palette set each frame as a
+// present_frame/320x200/korvex (present_bench.cpp): the blit with the palette set each frame as a
 // program's colours change, the blit with a fixed palette (SDL keeps its colour map), and
 // SDL_ConvertSurface, which also makes the new surface.
 #include <SDL.h>
@@ -11,11 +11,6 @@
 #include <vector>
 
 namespace {
-
-// With --benchmark_repetitions, the fastest run: the figure least disturbed by a busy host.
-double fastest(const std::vector<double>& runs) {
-    return *std::min_element(runs.begin(), runs.end());
-}
 
 struct Surfaces {
     SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormat(0, 320, 200, 8, SDL_PIXELFORMAT_INDEX8);
@@ -51,7 +46,7 @@ void BM_sdl_blit_index8_to_argb_palette_set(benchmark::State& s) {
     }
     s.SetItemsProcessed(s.iterations() * 64000);
 }
-BENCHMARK(BM_sdl_blit_index8_to_argb_palette_set)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_sdl_blit_index8_to_argb_palette_set)->Name("present_frame/320x200/sdl2");
 
 void BM_sdl_blit_index8_to_argb(benchmark::State& s) {
     Surfaces f;
@@ -61,7 +56,7 @@ void BM_sdl_blit_index8_to_argb(benchmark::State& s) {
     }
     s.SetItemsProcessed(s.iterations() * 64000);
 }
-BENCHMARK(BM_sdl_blit_index8_to_argb)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_sdl_blit_index8_to_argb)->Name("present_frame_palette_kept/320x200/sdl2");
 
 void BM_sdl_convert_surface_index8_to_argb(benchmark::State& s) {
     Surfaces f;
@@ -72,6 +67,6 @@ void BM_sdl_convert_surface_index8_to_argb(benchmark::State& s) {
     }
     s.SetItemsProcessed(s.iterations() * 64000);
 }
-BENCHMARK(BM_sdl_convert_surface_index8_to_argb)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_sdl_convert_surface_index8_to_argb)->Name("present_frame_new_surface/320x200/sdl2");
 
 } // namespace

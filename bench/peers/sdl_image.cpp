@@ -16,7 +16,7 @@ void BM_sdl_LoadBMP(benchmark::State& s) {
         SDL_FreeSurface(surface);
     }
 }
-BENCHMARK(BM_sdl_LoadBMP);
+BENCHMARK(BM_sdl_LoadBMP)->Name("image_load_bmp/320x200/sdl2");
 
 void BM_sdl_SaveBMP(benchmark::State& s) {
     SDL_Surface* surface = SDL_LoadBMP(bench::picture_path(".bmp").c_str());
@@ -25,6 +25,6 @@ void BM_sdl_SaveBMP(benchmark::State& s) {
         if (SDL_SaveBMP(surface, path.c_str()) != 0) s.SkipWithError("save");
     SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_sdl_SaveBMP);
+BENCHMARK(BM_sdl_SaveBMP)->Name("image_save_bmp/320x200/sdl2");
 
 } // namespace

@@ -4,6 +4,7 @@
 // leaves the record cleared).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "korvex/korvex.h"
@@ -45,28 +46,42 @@ inline void ems_unmap_pair(uint8_t physical) {
     ems.map(static_cast<uint8_t>(physical + 1), 0xFFFF, state.core.ems_handle);
 }
 
+// One half of the split window: work over the first n bytes of physical pages 0-1 (source) and
+// 2-3 (destination), a page at a time, at the addresses where the model keeps those bytes during
+// a deferral (platform/ems.h). The work treats each byte on its own, so the split cannot show.
+template <class Work> void split_window_half(Work& work, uint32_t n) {
+    auto& ems = platform::machine().ems;
+    constexpr uint32_t PAGE = platform::EMS_PAGE_SIZE;
+    for (uint8_t k = 0; k < 2 && k * PAGE < n; ++k)
+        work(ems.shown_bytes(k), ems.shown_bytes(static_cast<uint8_t>(2 + k)),
+             std::min(PAGE, n - k * PAGE));
+}
+
 // Runs work(source bytes, destination bytes, count) over the 64,000 bytes of two different
 // layers: in two halves through the split window when both live in expanded memory, else at
 // once through layer_map. Afterwards the window shows what ems_mapped_page records (nothing, when
 // it records nothing). `second_half` is what the second half covers: the rest of the layer, or
-// (for layer_copy, which moves whole pages) all 32 KB.
+// (for layer_copy, which moves whole pages) all 32 KB. The maps are those of the split walk, but
+// the model only moves the pages whose place differs at the end.
 template <class Work>
 void for_layer_pair(int16_t source, int16_t destination, Work work,
                     uint32_t second_half = LAYER_BYTES - HALF_WINDOW) {
     if (is_ems_layer(source) && is_ems_layer(destination)) {
-        uint8_t* window = state.core.ems_window;
+        auto& ems = platform::machine().ems;
+        ems.window_defer();
         ems_map_pair(0, source, 0);
         ems_map_pair(2, destination, 0);
-        work(window, window + HALF_WINDOW, HALF_WINDOW);
+        split_window_half(work, HALF_WINDOW);
         ems_map_pair(0, source, 2);
         ems_map_pair(2, destination, 2);
-        work(window, window + HALF_WINDOW, second_half);
+        split_window_half(work, second_half);
         if (state.core.ems_mapped_page != 0xFFFF) {
             ems_window_map(state.core.ems_mapped_page);
         } else {
             ems_unmap_pair(0);
             ems_unmap_pair(2);
         }
+        ems.window_settle();
         return;
     }
     const uint8_t* from = layer_map(source);

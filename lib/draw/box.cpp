@@ -6,6 +6,7 @@
 
 #include "korvex/korvex.h"
 #include "lib/draw/clip.h"
+#include "lib/draw/row_ops.h"
 
 using namespace korvex;
 using namespace korvex::draw;
@@ -22,7 +23,7 @@ Bounds on_layer(const Bounds& r) {
 }
 
 void row_fill(uint8_t* pixels, int y, int x1, int x2, uint8_t c) {
-    std::memset(pixels + LAYER_WIDTH * y + x1, c, static_cast<size_t>(x2 - x1 + 1));
+    fill_bytes(pixels + LAYER_WIDTH * y + x1, c, static_cast<size_t>(x2 - x1 + 1));
 }
 
 } // namespace

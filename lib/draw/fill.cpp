@@ -10,6 +10,7 @@
 
 #include "korvex/korvex.h"
 #include "lib/draw/clip.h"
+#include "lib/draw/row_ops.h"
 
 using namespace korvex;
 using namespace korvex::draw;
@@ -72,7 +73,7 @@ extern "C" KORVEX_API void area_fill(int16_t layer, int16_t x, int16_t y, int16_
         if (look_left)
             while (x1 > box.x1 && line[x1 - 1] == target) --x1;
         int x2 = run_end(line, from, box.x2, target);
-        std::memset(line + x1, fill, static_cast<size_t>(x2 - x1 + 1));
+        fill_bytes(line + x1, fill, static_cast<size_t>(x2 - x1 + 1));
         if (top < FILL_STACK_SIZE)
             stack[top++] = FillRun{static_cast<int16_t>(row), static_cast<int16_t>(x1),
                                    static_cast<int16_t>(x2)};

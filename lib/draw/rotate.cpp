@@ -2,13 +2,114 @@
 // up the block pixel that lands on it, in fixed point with 8 fraction bits, turning about the
 // block's pixel (w / 2, h / 2). Sines and cosines come from COS_TABLE. Only the rows and columns
 // inside the clip box are visited; the arithmetic is 64-bit, the same as 32-bit wherever that
-// does not overflow (blocks of thousands of rows at tiny scales would).
+// does not overflow (blocks of thousands of rows at tiny scales would). Where every position of
+// the rectangle fits in 32 bits, processors with AVX2 take eight columns a step: a masked gather
+// reads the four bytes that end at each block pixel (the block's 4-byte header keeps every read
+// inside the block), and the eight results are merged into the row as one 8-byte write.
+#include <algorithm>
+#include <cstring>
+
 #include "korvex/korvex.h"
 #include "lib/draw/clip.h"
+#include "lib/draw/row_ops.h"
 #include "lib/draw/sprite_block.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KORVEX_ROTATE_AVX2 1
+#endif
 
 using namespace korvex;
 using namespace korvex::draw;
+
+namespace {
+
+// One row's columns first .. last, the block position (U, V) at the first one, one pixel at a
+// time.
+inline void row_plain(uint8_t* line, int64_t first, int64_t last, int64_t U, int64_t V, int64_t C,
+                      int64_t S, const Block& b, uint64_t u_limit, uint64_t v_limit,
+                      int transparent) {
+    for (int64_t i = first; i <= last; ++i, U += C, V += S) {
+        if (static_cast<uint64_t>(U) >= u_limit || static_cast<uint64_t>(V) >= v_limit) continue;
+        uint8_t p = b.pixels[(V >> 8) * b.width + (U >> 8)];
+        // Arithmetic rather than a branch: colour 0 comes and goes without a pattern.
+        uint8_t keep = static_cast<uint8_t>(-static_cast<int>((p == 0) & transparent));
+        line[i] = static_cast<uint8_t>((p & ~keep) | (line[i] & keep));
+    }
+}
+
+#ifdef KORVEX_ROTATE_AVX2
+// Eight columns a step while eight remain, 32-bit positions; the rest as row_plain.
+__attribute__((target("avx2"))) void row_wide(uint8_t* line, int64_t first, int64_t last, int64_t U,
+                                              int64_t V, int64_t C, int64_t S, const Block& b,
+                                              uint64_t u_limit, uint64_t v_limit, int transparent) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i c8 = _mm256_set1_epi32(static_cast<int32_t>(8 * C));
+    const __m256i s8 = _mm256_set1_epi32(static_cast<int32_t>(8 * S));
+    const __m256i ulim = _mm256_set1_epi32(static_cast<int32_t>(u_limit));
+    const __m256i vlim = _mm256_set1_epi32(static_cast<int32_t>(v_limit));
+    const __m256i width = _mm256_set1_epi32(b.width);
+    const __m256i minus1 = _mm256_set1_epi32(-1), zero = _mm256_setzero_si256();
+    // Byte 3 of each 32-bit lane to the lane's low bytes, then the two halves side by side.
+    const __m256i top_bytes =
+        _mm256_setr_epi8(3, 7, 11, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 3, 7, 11, 15,
+                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i halves = _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1);
+    const int* base = reinterpret_cast<const int*>(b.pixels - 3);
+    __m256i u =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(U)),
+                         _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(C))));
+    __m256i v =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(V)),
+                         _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(S))));
+    int64_t i = first;
+    for (; i + 7 <= last; i += 8) {
+        __m256i inside = _mm256_and_si256(
+            _mm256_and_si256(_mm256_cmpgt_epi32(u, minus1), _mm256_cmpgt_epi32(ulim, u)),
+            _mm256_and_si256(_mm256_cmpgt_epi32(v, minus1), _mm256_cmpgt_epi32(vlim, v)));
+        if (!_mm256_testz_si256(inside, inside)) {
+            __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 8), width),
+                                          _mm256_srai_epi32(u, 8));
+            __m256i got = _mm256_mask_i32gather_epi32(zero, base, at, inside, 1);
+            __m256i write = inside;
+            if (transparent)
+                write = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_srli_epi32(got, 24), zero),
+                                            write);
+            uint64_t pixels = static_cast<uint64_t>(_mm256_extract_epi64(
+                _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(got, top_bytes), halves), 0));
+            uint64_t mask = static_cast<uint64_t>(_mm256_extract_epi64(
+                _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(write, top_bytes), halves), 0));
+            uint64_t old;
+            std::memcpy(&old, line + i, 8);
+            old = (old & ~mask) | (pixels & mask);
+            std::memcpy(line + i, &old, 8);
+        }
+        u = _mm256_add_epi32(u, c8);
+        v = _mm256_add_epi32(v, s8);
+    }
+    row_plain(line, i, last, U + (i - first) * C, V + (i - first) * S, C, S, b, u_limit, v_limit,
+              transparent);
+}
+#endif
+
+// Whether every value the eight-lane loop works out fits in 32 bits: the positions over the
+// visited rectangle (linear in i and j, so largest at its corners) with a step of eight columns
+// past it, the limits, and the block's size.
+bool fits_32_bits(int64_t U0, int64_t V0, int64_t C, int64_t S, const Span& rows, const Span& cols,
+                  uint64_t u_limit, uint64_t v_limit) {
+    constexpr int64_t LIMIT = INT32_MAX;
+    if (u_limit > static_cast<uint64_t>(LIMIT) || v_limit > static_cast<uint64_t>(LIMIT))
+        return false;
+    if (8 * std::max(std::abs(C), std::abs(S)) > LIMIT) return false;
+    for (int64_t j : {rows.first, rows.last})
+        for (int64_t i : {cols.first, cols.last + 8}) {
+            int64_t U = U0 - j * S + i * C, V = V0 + j * C + i * S;
+            if (std::abs(U) > LIMIT || std::abs(V) > LIMIT) return false;
+        }
+    return true;
+}
+
+} // namespace
 
 extern "C" KORVEX_API void sprite_put_rotated(int16_t layer, int16_t x, int16_t y,
                                               const void* block, int16_t angle, uint16_t scale) {
@@ -27,16 +128,20 @@ extern "C" KORVEX_API void sprite_put_rotated(int16_t layer, int16_t x, int16_t 
     if (cols.empty()) return;
     uint64_t u_limit = 256ull * static_cast<uint64_t>(w),
              v_limit = 256ull * static_cast<uint64_t>(h);
+    bool wide = false;
+#ifdef KORVEX_ROTATE_AVX2
+    wide = wide_steps() && cols.last - cols.first >= 7 && !rows.empty() &&
+           fits_32_bits(U0, V0, C, S, rows, cols, u_limit, v_limit);
+#endif
     for (int64_t j = rows.first; j <= rows.last; ++j) {
         int64_t U = U0 - j * S + cols.first * C, V = V0 + j * C + cols.first * S;
         uint8_t* line = pixels + LAYER_WIDTH * (y + j) + x;
-        for (int64_t i = cols.first; i <= cols.last; ++i, U += C, V += S) {
-            if (static_cast<uint64_t>(U) >= u_limit || static_cast<uint64_t>(V) >= v_limit)
-                continue;
-            uint8_t p = b.pixels[(V >> 8) * w + (U >> 8)];
-            // Arithmetic rather than a branch: colour 0 comes and goes without a pattern.
-            uint8_t keep = static_cast<uint8_t>(-static_cast<int>((p == 0) & transparent));
-            line[i] = static_cast<uint8_t>((p & ~keep) | (line[i] & keep));
+#ifdef KORVEX_ROTATE_AVX2
+        if (wide) {
+            row_wide(line, cols.first, cols.last, U, V, C, S, b, u_limit, v_limit, transparent);
+            continue;
         }
+#endif
+        row_plain(line, cols.first, cols.last, U, V, C, S, b, u_limit, v_limit, transparent);
     }
 }

@@ -53,6 +53,10 @@ inline __attribute__((always_inline)) void mask_nonzero_wide(uint8_t* d, const u
     for (; i < n; ++i) d[i] = s[i] != 0 ? on : off;
 }
 
+void copy_rows_16(uint8_t* d, size_t d_stride, const uint8_t* s, size_t s_stride, size_t n, int h) {
+    for (; h > 0; --h, d += d_stride, s += s_stride) copy_bytes(d, s, n);
+}
+
 void copy_nonzero_16(uint8_t* d, const uint8_t* s, size_t n) {
     copy_nonzero_wide<Bytes16, 4>(d, s, n);
 }
@@ -70,6 +74,22 @@ __attribute__((target("avx2"))) void copy_nonzero_32(uint8_t* d, const uint8_t* 
 __attribute__((target("avx2"))) void mask_nonzero_32(uint8_t* d, const uint8_t* s, size_t n,
                                                      uint8_t on, uint8_t off) {
     mask_nonzero_wide<Bytes32, 2>(d, s, n, on, off);
+}
+
+// Rows of 32 bytes or more: 32-byte steps and a last one that overlaps the step before.
+__attribute__((target("avx2"))) void copy_rows_32(uint8_t* d, size_t d_stride, const uint8_t* s,
+                                                  size_t s_stride, size_t n, int h) {
+    if (n < 32) return copy_rows_16(d, d_stride, s, s_stride, n, h);
+    for (; h > 0; --h, d += d_stride, s += s_stride) {
+        Bytes32 v, last;
+        load(last, s + n - 32);
+        for (size_t i = 0; i + 32 < n; i += 32) {
+            load(v, s + i);
+            store(d + i, v);
+            keep_loop(d + i);
+        }
+        store(d + n - 32, last);
+    }
 }
 
 bool has_avx2() {
@@ -94,6 +114,21 @@ void mask_nonzero_long(uint8_t* d, const uint8_t* s, size_t n, uint8_t on, uint8
     if (!portable_only && has_avx2()) return mask_nonzero_32(d, s, n, on, off);
 #endif
     mask_nonzero_16(d, s, n, on, off);
+}
+
+void copy_rows(uint8_t* d, size_t d_stride, const uint8_t* s, size_t s_stride, size_t n, int h) {
+#ifdef KORVEX_DRAW_AVX2
+    if (!portable_only && has_avx2()) return copy_rows_32(d, d_stride, s, s_stride, n, h);
+#endif
+    copy_rows_16(d, d_stride, s, s_stride, n, h);
+}
+
+bool wide_steps() {
+#ifdef KORVEX_DRAW_AVX2
+    return !portable_only && has_avx2();
+#else
+    return false;
+#endif
 }
 
 void long_rows_portable(bool portable) {

@@ -31,15 +31,27 @@ extern "C" KORVEX_API void sprite_put_scaled(int16_t layer, int16_t x, int16_t y
     int64_t shown = -1;
     for (int64_t j = rows.first; j <= rows.last; ++j) {
         int64_t source_row = (j * ystep) >> 7;
+        uint8_t* to = pixels + LAYER_WIDTH * (y + j) + x + cols.first;
+        if (xstep == 128) { // the width kept: the block's own row, as sprite_put draws it
+            const uint8_t* from = b.pixels + source_row * b.width + cols.first;
+            solid ? copy_bytes(to, from, n) : copy_nonzero(to, from, n);
+            continue;
+        }
         if (source_row != shown) {
+            // Stretched straight onto the layer, and kept for the rows that show it again (read
+            // back at once, the bytes just stored would stall the wide loads of copy_nonzero).
             const uint8_t* from = b.pixels + source_row * b.width;
             uint32_t u = static_cast<uint32_t>(cols.first) * xstep;
-            for (size_t i = 0; i < n; ++i, u += xstep) row[i] = from[u >> 7];
+            for (size_t i = 0; i < n; ++i, u += xstep) {
+                uint8_t p = from[u >> 7];
+                row[i] = p;
+                to[i] = p != 0 || solid ? p : to[i];
+            }
             shown = source_row;
+            continue;
         }
-        uint8_t* to = pixels + LAYER_WIDTH * (y + j) + x + cols.first;
         if (solid)
-            std::memcpy(to, row, n);
+            copy_bytes(to, row, n);
         else
             copy_nonzero(to, row, n);
     }

@@ -5,6 +5,7 @@
 
 #include "korvex/korvex.h"
 #include "lib/draw/clip.h"
+#include "lib/draw/row_ops.h"
 #include "lib/draw/sprite_block.h"
 
 using namespace korvex;
@@ -24,16 +25,22 @@ KORVEX_API void sprite_get(int16_t layer, int16_t x1, int16_t y1, int16_t x2, in
     block_header_write(block, w, h);
     uint8_t* out = static_cast<uint8_t*>(block) + 4;
     Span cols = span_within(x1, w, 0, LAYER_WIDTH - 1);
+    if (y1 >= 0 && y1 + h <= LAYER_HEIGHT && cols.first == 0 && cols.last == w - 1) {
+        // All on the layer: rows only.
+        copy_rows(out, static_cast<size_t>(w), pixels + LAYER_WIDTH * y1 + x1, LAYER_WIDTH,
+                  static_cast<size_t>(w), h);
+        return;
+    }
     for (int r = 0; r < h; ++r, out += w) {
         int y = y1 + r;
         if (y < 0 || y >= LAYER_HEIGHT || cols.empty()) {
-            std::memset(out, 0, static_cast<size_t>(w));
+            fill_bytes(out, 0, static_cast<size_t>(w));
             continue;
         }
-        std::memset(out, 0, static_cast<size_t>(cols.first));
-        std::memcpy(out + cols.first, pixels + LAYER_WIDTH * y + x1 + cols.first,
-                    static_cast<size_t>(cols.last - cols.first + 1));
-        std::memset(out + cols.last + 1, 0, static_cast<size_t>(w - 1 - cols.last));
+        fill_bytes(out, 0, static_cast<size_t>(cols.first));
+        copy_bytes(out + cols.first, pixels + LAYER_WIDTH * y + x1 + cols.first,
+                   static_cast<size_t>(cols.last - cols.first + 1));
+        fill_bytes(out + cols.last + 1, 0, static_cast<size_t>(w - 1 - cols.last));
     }
 }
 

@@ -24,7 +24,7 @@ void put_rows(uint8_t* pixels, int x, int y, const Block& b, int h, const Bounds
         const uint8_t* from = b.pixels + r * b.width + cols.first;
         uint8_t* to = pixels + LAYER_WIDTH * (y + r) + x + cols.first;
         if (solid)
-            std::memcpy(to, from, n);
+            copy_bytes(to, from, n);
         else
             copy_nonzero(to, from, n);
     }

@@ -34,6 +34,7 @@ TEST_P(Blits, TransparentAndMaskCopiesBetweenEveryPairOfLayers) {
             for (size_t i = 0; i < s.size(); i += 2) s[i] = 0;
             layer_write(from, s);
             layer_write(to, d);
+            ems_window_map(static_cast<uint16_t>(rnd.between(0, 8))); // any pages, in any place
             layer_copy_transparent(from, to);
             Picture expected = d;
             for (size_t i = 0; i < s.size(); ++i)
@@ -159,6 +160,8 @@ TEST_P(Blits, BlockCopyMatchesThePlainWalkOnEveryLayerPair) {
             if (rnd.chance(30)) b = 0;
         layer_write(from, s);
         layer_write(to, d);
+        // A window that straddles two layers: the pages of one pair lie apart.
+        if (rnd.chance(30)) ems_window_map(static_cast<uint16_t>(rnd.between(0, 8)));
         int x1 = rnd.between(-40, 330), y1 = rnd.between(-40, 210);
         int x2 = x1 + rnd.between(-2, rnd.chance(20) ? 330 : 70);
         int y2 = y1 + rnd.between(-2, rnd.chance(20) ? 260 : 70);

@@ -25,11 +25,12 @@ TEST(RowOps, EveryFormMatchesTheByteByByteLoop) {
                 for (auto& b : d) b = static_cast<uint8_t>(rnd.between(0, 255));
                 uint8_t on = static_cast<uint8_t>(rnd.between(0, 255));
                 uint8_t off = static_cast<uint8_t>(rnd.between(0, 255));
-                std::vector<uint8_t> nonzero = d, mask = d, bytes = d;
+                std::vector<uint8_t> nonzero = d, mask = d, bytes = d, filled = d;
                 for (size_t i = 0; i < n; ++i) {
                     if (s[at + i] != 0) nonzero[at + 1 + i] = s[at + i];
                     mask[at + 1 + i] = s[at + i] != 0 ? on : off;
                     bytes[at + 1 + i] = s[at + i];
+                    filled[at + 1 + i] = on;
                 }
                 std::vector<uint8_t> got = d;
                 draw::copy_nonzero(got.data() + at + 1, s.data() + at, n);
@@ -43,7 +44,22 @@ TEST(RowOps, EveryFormMatchesTheByteByByteLoop) {
                 got = d;
                 draw::copy_bytes(got.data() + at + 1, s.data() + at, n);
                 ASSERT_EQ(got, bytes) << n << " at " << at;
+                got = d;
+                draw::fill_bytes(got.data() + at + 1, on, n);
+                ASSERT_EQ(got, filled) << n << " at " << at;
+                got = d;
+                draw::copy_rows(got.data() + at + 1, 0, s.data() + at, 0, n, 1);
+                ASSERT_EQ(got, bytes) << n << " at " << at << " portable " << portable;
             }
+        // Rows a stride apart, as in a sprite block and a layer.
+        for (size_t n : {1, 15, 31, 32, 33, 64, 100, 320}) {
+            std::vector<uint8_t> from(320 * 5), to(n * 5, 9), expected(n * 5);
+            for (auto& b : from) b = static_cast<uint8_t>(rnd.between(0, 255));
+            for (size_t r = 0; r < 5; ++r)
+                for (size_t i = 0; i < n; ++i) expected[r * n + i] = from[r * 320 + i];
+            draw::copy_rows(to.data(), n, from.data(), 320, n, 5);
+            ASSERT_EQ(to, expected) << n << " portable " << portable;
+        }
     }
 }
 

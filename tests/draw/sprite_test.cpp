@@ -24,6 +24,26 @@ TEST_F(Korvex, SpriteGetWritesHeaderAndRows) {
     }
 }
 
+// Random rectangles, on the layer, across its edges or off it: each pixel the layer's, or 0.
+TEST_F(Korvex, SpriteGetMatchesThePixelByPixelCut) {
+    Random rnd(3);
+    Picture p = rnd.picture();
+    layer_write(0, p);
+    for (int n = 0; n < 400; ++n) {
+        int w = rnd.between(1, rnd.chance(20) ? 320 : 70), h = rnd.between(1, 70);
+        int x1 = rnd.between(-w - 2, 322), y1 = rnd.between(-h - 2, 202);
+        std::vector<uint8_t> b(4 + w * h);
+        sprite_get(0, static_cast<int16_t>(x1), static_cast<int16_t>(y1),
+                   static_cast<int16_t>(x1 + w - 1), static_cast<int16_t>(y1 + h - 1), b.data());
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) {
+                int x = x1 + c, y = y1 + r;
+                uint8_t want = x >= 0 && x < 320 && y >= 0 && y < 200 ? p[320 * y + x] : 0;
+                ASSERT_EQ(block_pixel(b, c, r), want) << x1 << "," << y1 << " " << w << "x" << h;
+            }
+    }
+}
+
 TEST_F(Korvex, SpriteGetOffTheLayerReadsZeroAndRefusesOversizedRectangles) {
     layer_fill(0, 6);
     std::vector<uint8_t> b(sprite_size(-2, -1, 1, 0));

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "draw_support.h"
+#include "lib/draw/row_ops.h"
 #include "plain_walk.h"
 #include "support/fixture.h"
 
@@ -124,6 +125,38 @@ TEST_F(Korvex, ScaledPutsStretchAndReduce) {
     EXPECT_TRUE(drawn(layer_read(0)).empty());
 }
 
+// The eight-column form (where the processor has it) and the portable one over the sprite sizes
+// a game draws, at 52 angles and three scales, against the plain walk, whole and clipped.
+TEST_F(Korvex, RotationInBothFormsMatchesThePlainWalkAtGameSizes) {
+    Random rnd(33);
+    for (int size : {8, 16, 31, 32, 64, 128})
+        for (bool portable : {false, true}) {
+            draw::long_rows_portable(portable);
+            auto b = rnd.block(size, size, 30);
+            for (int angle = 0; angle < 256; angle += 5)
+                for (unsigned scale : {57u, 100u, 173u}) {
+                    bool solid = rnd.chance(30);
+                    solid ? solid_mode_on() : solid_mode_off();
+                    plain::Clip k;
+                    if (rnd.chance(30))
+                        k = plain::random_clip_box(rnd);
+                    else
+                        clip_box_set(0, 0, 319, 199);
+                    int x = rnd.between(-size / 2, 320 - size / 2);
+                    int y = rnd.between(-size / 2, 200 - size / 2);
+                    Picture expected = rnd.picture();
+                    layer_write(0, expected);
+                    plain::sprite_put_rotated(expected, k, solid, x, y, b, angle, scale);
+                    sprite_put_rotated(0, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                                       b.data(), static_cast<int16_t>(angle),
+                                       static_cast<uint16_t>(scale));
+                    ASSERT_EQ(layer_read(0), expected) << size << " angle " << angle << " scale "
+                                                       << scale << " portable " << portable;
+                }
+        }
+    draw::long_rows_portable(false);
+}
+
 // Every angle at many scales, where the block position lands on the block's edges exactly.
 TEST_F(Korvex, RotationMatchesThePlainWalkAtEveryAngle) {
     Random rnd(32);
@@ -171,7 +204,10 @@ TEST_F(Korvex, RotatedAndScaledPutsMatchThePlainWalk) {
                                static_cast<int16_t>(angle), static_cast<uint16_t>(scale));
             ASSERT_EQ(layer_read(0), expected) << "rotated case " << n;
         } else {
-            unsigned nw = static_cast<unsigned>(rnd.between(1, 90));
+            // Now and then the block's own width (no column stretched), or twice it.
+            unsigned nw = static_cast<unsigned>(rnd.chance(20)   ? w
+                                                : rnd.chance(20) ? 2 * w
+                                                                 : rnd.between(1, 90));
             unsigned nh = static_cast<unsigned>(rnd.between(1, 90));
             plain::sprite_put_scaled(expected, k, solid, x, y, b, nw, nh);
             sprite_put_scaled(0, static_cast<int16_t>(x), static_cast<int16_t>(y), b.data(),

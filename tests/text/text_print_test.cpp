@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "draw/draw_support.h"
 #include "support/fixture.h"
+#include "text/plain_text.h"
 #include "text/text_font.h"
 
 namespace korvex::test {
@@ -35,6 +37,47 @@ class TextPrint : public Korvex {
         return r;
     }
 };
+
+// Random texts in every style, place, clip box and map against the plain walk.
+TEST_F(TextPrint, EveryStyleMatchesThePlainWalk) {
+    Random rnd(81);
+    std::vector<uint8_t> texture(4 + 64);
+    texture[0] = 64, texture[2] = 8;
+    for (int n = 0; n < 500; ++n) {
+        int first = rnd.between(0, 200);
+        blender_free(2);
+        ASSERT_EQ(blender_create(2, static_cast<int16_t>(first),
+                                 static_cast<int16_t>(rnd.chance(50) ? 255 : first + 40)),
+                  0);
+        for (int k = 0; k < 2000; ++k)
+            blender_set(2, static_cast<int16_t>(rnd.between(first, 255)),
+                        static_cast<int16_t>(rnd.between(0, 255)),
+                        static_cast<int16_t>(rnd.between(0, 255)));
+        text_blender_set(static_cast<int16_t>(rnd.chance(80) ? 2 : 4));
+        for (size_t i = 4; i < texture.size(); ++i)
+            texture[i] = static_cast<uint8_t>(rnd.between(0, 255));
+        text_texture_set(texture.data());
+        text_background_set(static_cast<int16_t>(rnd.between(0, 255)));
+        text_spacing_set(static_cast<int16_t>(rnd.between(0, 3)));
+        clip_box_set(static_cast<int16_t>(rnd.between(-10, 150)),
+                     static_cast<int16_t>(rnd.between(-10, 90)),
+                     static_cast<int16_t>(rnd.between(150, 330)),
+                     static_cast<int16_t>(rnd.between(90, 210)));
+        std::string text;
+        for (int k = rnd.between(0, 12); k > 0; --k) text += static_cast<char>(rnd.between(1, 255));
+        int x = rnd.chance(10) ? TEXT_CENTRE : rnd.between(-40, 320);
+        int y = rnd.between(-10, 200);
+        uint8_t colour = static_cast<uint8_t>(rnd.between(0, 255));
+        uint8_t style = static_cast<uint8_t>(rnd.between(0, 63));
+        Picture p = rnd.picture();
+        layer_write(0, p);
+        plain::text_print(p, text.c_str(), x, y, colour, style);
+        text_print(0, text.c_str(), static_cast<int16_t>(x), static_cast<int16_t>(y), colour,
+                   style);
+        ASSERT_EQ(layer_read(0), p)
+            << "case " << n << " style " << int(style) << " at " << x << "," << y;
+    }
+}
 
 TEST_F(TextPrint, PlainTextFillsItsCellsAndSpacingMovesTheNext) {
     text_print(0, "AA", 10, 20, 7, 0);
