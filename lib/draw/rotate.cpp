@@ -92,6 +92,7 @@ __attribute__((target("avx2"))) void row_wide(uint8_t* line, int64_t first, int6
 }
 #endif
 
+#ifdef KORVEX_ROTATE_AVX2
 // Whether every value the eight-lane loop works out fits in 32 bits: the positions over the
 // visited rectangle (linear in i and j, so largest at its corners) with a step of eight columns
 // past it, the limits, and the block's size.
@@ -108,6 +109,7 @@ bool fits_32_bits(int64_t U0, int64_t V0, int64_t C, int64_t S, const Span& rows
         }
     return true;
 }
+#endif
 
 } // namespace
 
@@ -128,9 +130,8 @@ extern "C" KORVEX_API void sprite_put_rotated(int16_t layer, int16_t x, int16_t 
     if (cols.empty()) return;
     uint64_t u_limit = 256ull * static_cast<uint64_t>(w),
              v_limit = 256ull * static_cast<uint64_t>(h);
-    bool wide = false;
 #ifdef KORVEX_ROTATE_AVX2
-    wide = wide_steps() && cols.last - cols.first >= 7 && !rows.empty() &&
+    bool wide = wide_steps() && cols.last - cols.first >= 7 && !rows.empty() &&
            fits_32_bits(U0, V0, C, S, rows, cols, u_limit, v_limit);
 #endif
     for (int64_t j = rows.first; j <= rows.last; ++j) {

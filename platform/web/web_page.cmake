@@ -3,7 +3,7 @@
 set_target_properties(korvex-demo PROPERTIES SUFFIX ".html")
 target_link_options(korvex-demo PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
-  -sENVIRONMENT=web
+  -sENVIRONMENT=web -sMINIFY_HTML=0
   "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/platform/web/shell.html"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/demo/sprite.bmp@/sprite.bmp")
 set_property(TARGET korvex-demo APPEND PROPERTY LINK_DEPENDS
@@ -15,4 +15,4 @@ target_link_libraries(korvex-tone PRIVATE korvex_static)
 set_target_properties(korvex-tone PROPERTIES SUFFIX ".html")
 target_link_options(korvex-tone PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
-  -sENVIRONMENT=web "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/platform/web/shell.html")
+  -sENVIRONMENT=web -sMINIFY_HTML=0 "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/platform/web/shell.html")
