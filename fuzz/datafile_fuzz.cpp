@@ -3,34 +3,18 @@
 // the packet asks for (heap blocks, so the sanitizer sees any write past them), onto a
 // base-memory layer of exactly 64,000 bytes at places across its edges, into a sound slot and
 // into blender maps of several sizes.
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "korvex/machine_controls.h"
-#include "korvex/korvex.h"
-#include "lib/core/library_state.h"
-#include "platform/machine.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-std::string scratch() {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir ? dir : "/tmp") + "/korvex-fuzz-datafile-" + std::to_string(getpid());
-}
-
-const std::string input_path = scratch();
+const fuzz::ScratchFile input(".dat");
+const char* const input_path = input.path();
 constexpr int16_t LAYER = LAYER_BASE(0);
 
 void start() {
-    std::atexit([] { std::remove(input_path.c_str()); });
-    korvex::platform::MachineConfig config;
-    config.platform = "headless";
-    korvex::platform::machine_reset(config);
-    korvex::state_reset();
+    fuzz::fresh_machine();
     if (lib_init(1, 1, 0) != 0 || !base_layer_alloc(0)) std::abort();
     // Maps of 1, 3 and 256 colours.
     if (blender_create(1, 7, 7) || blender_create(2, 10, 12) || blender_create(3, 0, 255))
@@ -72,13 +56,10 @@ void unpack_all(int16_t id) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool started = (start(), true);
     (void)started;
-    FILE* f = std::fopen(input_path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    input.write(data, size);
 
     for (const char* password : {"", "KORVEX", "ABCDEFGHIJ"}) {
-        int16_t opened = datafile_open(input_path.c_str(), password);
+        int16_t opened = datafile_open(input_path, password);
         check_clean();
         // Every id the reader accepts, and a few it must refuse.
         for (int id = -2; id <= 129; ++id) {
@@ -86,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             unpack_all(static_cast<int16_t>(id));
         }
         datafile_close();
-        if (headless_files_open() != 0) std::abort();
+        fuzz::check_closed();
     }
     return 0;
 }

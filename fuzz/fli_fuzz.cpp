@@ -3,31 +3,16 @@
 // sanitizer sees any stray write; the chunk buffer is exactly 64 KB too), then played whole with
 // fli_play. Whatever the file, no file stays open, the guard is disarmed, and a frame that
 // fails moves nothing.
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
-
-#include "korvex/korvex.h"
-#include "korvex/machine_controls.h"
-#include "lib/core/library_state.h"
-#include "platform/machine.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-const std::string input_path = [] {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir ? dir : "/tmp") + "/korvex-fli-fuzz-" + std::to_string(getpid());
-}();
+const fuzz::ScratchFile input(".fli");
+const char* const input_path = input.path();
 constexpr int16_t LAYER = LAYER_BASE(0);
 
 void start() {
-    std::atexit([] { std::remove(input_path.c_str()); });
-    korvex::platform::MachineConfig config;
-    config.platform = "headless";
-    korvex::platform::machine_reset(config);
-    korvex::state_reset();
+    fuzz::fresh_machine();
     if (!base_layer_alloc(0)) std::abort();
 }
 
@@ -48,14 +33,11 @@ void clean() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool started = (start(), true);
     (void)started;
-    FILE* f = std::fopen(input_path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    input.write(data, size);
 
     auto& fli = korvex::state.fli;
     uint16_t frames = 0, speed = 0;
-    if (fli_open(input_path.c_str(), &frames, &speed) == 0) {
+    if (fli_open(input_path, &frames, &speed) == 0) {
         // Round the animation once and a frame more, stopping at the first frame that fails
         // (it would only fail again).
         for (uint32_t i = 0; i <= frames; ++i) {
@@ -71,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fli_close();
     }
     clean();
-    int16_t result = fli_play(input_path.c_str(), LAYER, 0, 0);
+    int16_t result = fli_play(input_path, LAYER, 0, 0);
     check(result >= 0 && result <= 4, "a result outside the table");
     clean();
     return 0;

@@ -4,40 +4,18 @@
 // mixer reads the slot as it would any loaded sound. Each load must leave no file open and the
 // guard disarmed; a WAV file that loads must give the slot one sample less than its data chunk
 // (bounded by 65,535), and the slot must stay within its 64 KB (the sanitizer sees the rest).
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <unistd.h>
-
-#include "korvex/machine_controls.h"
-#include "korvex/korvex.h"
-#include "lib/core/library_state.h"
-#include "platform/machine.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-std::string scratch(const char* what) {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir ? dir : "/tmp") + "/korvex-fuzz-" + std::to_string(getpid()) + what;
-}
-
-const std::string input_path = scratch(".wav");
+const fuzz::ScratchFile input(".wav");
+const char* const input_path = input.path();
 
 void start() {
-    std::atexit([] { std::remove(input_path.c_str()); });
-    korvex::platform::MachineConfig config;
-    config.platform = "headless";
-    korvex::platform::machine_reset(config);
-    korvex::state_reset();
+    fuzz::fresh_machine();
     static const char env[] = "BLASTER=A220 I7 D1\0";
     headless_environment_set(env, sizeof env);
     if (lib_init(1, 2, 0) != 0 || sound_init(1, 4, 22050, -1, -1, -1) != 0) std::abort();
-}
-
-void check_clean() {
-    if (headless_files_open() != 0 || headless_critical_guard_armed()) std::abort();
 }
 
 uint32_t le(const uint8_t* p, int n) {
@@ -59,21 +37,18 @@ void play(int16_t slot, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool started = (start(), true);
     (void)started;
-    FILE* f = std::fopen(input_path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    input.write(data, size);
 
-    if (sound_load_wav(1, input_path.c_str()) == 0) {
+    if (sound_load_wav(1, input_path) == 0) {
         if (korvex::state.sound.slot_length[1] > 65534) std::abort();
         play(1, data, size);
     }
-    check_clean();
+    fuzz::check_closed();
 
     uint32_t offset = size >= 4 ? le(data, 4) % (size + 16) : 0;
     uint16_t length = size >= 6 ? static_cast<uint16_t>(le(data + 4, 2)) : 0;
-    int16_t raw = sound_load_raw(2, input_path.c_str(), offset, length);
-    check_clean();
+    int16_t raw = sound_load_raw(2, input_path, offset, length);
+    fuzz::check_closed();
     if (raw == 0) {
         if (korvex::state.sound.slot_length[2] != length) std::abort();
         play(2, data, size);

@@ -1,20 +1,14 @@
 // korvex pack, list and unpack, run as a user runs them: every kind packed, read back by the
 // library and unpacked to files equal to the inputs.
-#include <sys/wait.h>
-
 #include <cmath>
 
 #include "datafile/datafile_support.h"
 #include "lib/core/library_state.h"
+#include "tools/tool_run.h"
 
 namespace korvex::test {
 
 namespace {
-
-struct PackRun {
-    int status = -1;
-    std::string out, err;
-};
 
 Bytes wav(const Bytes& samples, uint16_t bits = 8, uint16_t channels = 1) {
     Bytes w{'R', 'I', 'F', 'F'};
@@ -47,19 +41,8 @@ constexpr const char* PASSWORD = "Q7xK2mWz";
 
 class PackTool : public DatafileTest {
   protected:
-    PackRun tool(const std::string& arguments) {
-        std::string err_path = scratch.path("stderr");
-        std::string command = std::string("'") + KORVEX_TOOL_EXE + "' " + arguments + " 2>'" +
-                              err_path + "' </dev/null";
-        PackRun r;
-        if (FILE* p = popen(command.c_str(), "r")) {
-            char buf[512];
-            while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-            int raw = pclose(p);
-            r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        }
-        Bytes err = file_bytes(err_path);
-        r.err.assign(err.begin(), err.end());
+    ToolResult tool(const std::string& arguments) {
+        ToolResult r = run_tool(arguments, scratch, "</dev/null");
         // The password is the user's: no output of the tool shows it.
         EXPECT_EQ(r.out.find(PASSWORD), std::string::npos) << r.out;
         EXPECT_EQ(r.err.find(PASSWORD), std::string::npos) << r.err;
@@ -150,7 +133,7 @@ TEST_F(PackTool, EveryKindRoundTripsThroughTheLibraryAndUnpack) {
     std::string args =
         "pack " + arg("game.dat") + " --password " + PASSWORD + " --header " + arg("game.h");
     for (const std::string& i : items) args += " '" + i + "'";
-    PackRun r = tool(args);
+    ToolResult r = tool(args);
     ASSERT_EQ(r.status, 0) << r.err;
 
     // The header names every id, from =NAME or the file's name.
@@ -242,7 +225,7 @@ TEST_F(PackTool, ListShowsKindsAndSizesUnderThePassword) {
                    " data:" + arg("d.bin") + " palette:" + arg("a.bmp") + "=A_PAL")
                   .status,
               0);
-    PackRun r = tool("list " + arg("x.dat") + " --password " + PASSWORD);
+    ToolResult r = tool("list " + arg("x.dat") + " --password " + PASSWORD);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("3 packets"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("   0  image     20 x 10"), std::string::npos) << r.out;
@@ -284,7 +267,7 @@ TEST_F(PackTool, BadItemsFailWithOneLineAndWriteNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.items);
-        PackRun r = tool("pack " + arg("no.dat") + " --password " + PASSWORD + " " + c.items);
+        ToolResult r = tool("pack " + arg("no.dat") + " --password " + PASSWORD + " " + c.items);
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

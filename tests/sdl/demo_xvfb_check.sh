@@ -53,15 +53,8 @@ start_demo() {
 }
 # Waits up to 10 s for the demo to end; checks status 0 and an empty stderr.
 end_demo() {
-    local status=timeout
-    for _ in $(seq 100); do
-        if ! kill -0 "$demo_pid" 2>/dev/null; then
-            wait "$demo_pid"
-            status=$?
-            break
-        fi
-        sleep 0.1
-    done
+    local status
+    wait_status "$demo_pid"
     [ "$status" = 0 ] && pass "$name: Esc ends the demo with status 0" || fail "$name: status $status"
     if [ -s "$work/$name.err" ]; then
         fail "$name: the demo wrote to stderr:"

@@ -50,15 +50,8 @@ start_play() {
 }
 # Waits up to 10 s for the player to end; checks status 0 and an empty stderr.
 end_play() {
-    local status=timeout
-    for _ in $(seq 100); do
-        if ! kill -0 "$play_pid" 2>/dev/null; then
-            wait "$play_pid"
-            status=$?
-            break
-        fi
-        sleep 0.1
-    done
+    local status
+    wait_status "$play_pid"
     [ "$status" = 0 ] && pass "$name: $1 with status 0" || fail "$name: status $status"
     if [ -s "$work/$name.err" ]; then
         fail "$name: the player wrote to stderr:"

@@ -210,15 +210,7 @@ fi
 
 # Closing the window ends the program as its own shutdown would, with status 0.
 "$closer" "$window"
-status=timeout
-for _ in $(seq 100); do
-    if ! kill -0 "$program_pid" 2>/dev/null; then
-        wait "$program_pid"
-        status=$?
-        break
-    fi
-    sleep 0.1
-done
+wait_status "$program_pid"
 [ "$status" = 0 ] && pass "closing the window ends the program with status 0" ||
     fail "closing the window: status $status"
 if [ -s "$work/err" ]; then
@@ -241,15 +233,7 @@ wait_for '^fullscreen asked$' || fail "the program did not ask for fullscreen"
 wait_for '^closed by the program after 1 handler call\(s\)$' &&
     pass "a close handler takes the close, once, and the program ends itself" ||
     { fail "the close handler"; cat "$work/out"; }
-status=timeout
-for _ in $(seq 100); do
-    if ! kill -0 "$program_pid" 2>/dev/null; then
-        wait "$program_pid"
-        status=$?
-        break
-    fi
-    sleep 0.1
-done
+wait_status "$program_pid"
 [ "$status" = 0 ] && pass "the program with a close handler ends with its own status 0" ||
     fail "the close-handler program: status $status"
 

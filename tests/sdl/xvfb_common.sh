@@ -4,6 +4,8 @@
 #   need_programs EXE...     each must be built (skipped otherwise)
 #   start_xvfb               an X server on a free display, DISPLAY exported
 #   fail TEXT / pass TEXT    one line per check; failures are counted
+#   wait_status PID          waits up to 10 s for the program to end; sets $status to its exit
+#                            status, or to "timeout"
 #   finish                   the summary line and the exit status
 # $work is a scratch folder removed at exit, with every pid in $pids ended.
 
@@ -41,6 +43,19 @@ fail() {
     failures=$((failures + 1))
 }
 pass() { echo "ok:   $*"; }
+
+# Sets the caller's `status` (a `local status` in the calling function is the one set).
+wait_status() {
+    status=timeout
+    for _ in $(seq 100); do
+        if ! kill -0 "$1" 2>/dev/null; then
+            wait "$1"
+            status=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+}
 
 # Xvfb picks a free display itself and writes its number to fd 3.
 start_xvfb() {

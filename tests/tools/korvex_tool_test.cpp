@@ -1,36 +1,14 @@
 // The korvex command-line tool, run as a user runs it.
-#include <sys/wait.h>
-
 #include "image/image_test_support.h"
+#include "tools/tool_run.h"
 
 namespace korvex::test {
-
-namespace {
-
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
-
-} // namespace
 
 class KorvexTool : public ImageTest {
   protected:
     // With `piped_from`, the tool's input is that command's output through a pipe.
-    ToolRun tool(const std::string& arguments, const std::string& piped_from = "") {
-        std::string err_path = scratch.path("stderr");
-        std::string command = (piped_from.empty() ? "" : piped_from + " | ") + "'" +
-                              KORVEX_TOOL_EXE + "' " + arguments + " 2>'" + err_path + "'";
-        ToolRun r;
-        if (FILE* p = popen(command.c_str(), "r")) {
-            char buf[512];
-            while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-            int raw = pclose(p);
-            r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        }
-        Bytes err = file_bytes(err_path);
-        r.err.assign(err.begin(), err.end());
-        return r;
+    ToolResult tool(const std::string& arguments, const std::string& piped_from = "") {
+        return run_tool(arguments, scratch, piped_from.empty() ? "" : piped_from + " |");
     }
     std::string arg(const std::string& name) { return "'" + scratch.path(name) + "'"; }
 
@@ -77,7 +55,7 @@ TEST_F(KorvexTool, ConvertRoundTripsEveryFormat) {
         Picture p = saved("start", c.w, c.h, c.start);
         std::string from = "start";
         for (const char* step : c.steps) {
-            ToolRun r = tool("convert " + arg(from) + " " + arg(step));
+            ToolResult r = tool("convert " + arg(from) + " " + arg(step));
             ASSERT_EQ(r.status, 0) << step << ": " << r.err;
             EXPECT_EQ(r.out + r.err, "");
             ASSERT_TRUE(holds(step, p));
@@ -93,8 +71,8 @@ TEST_F(KorvexTool, ConvertRoundTripsEveryFormat) {
 TEST_F(KorvexTool, ConvertCanTakeThePaletteFromAnotherPicture) {
     Picture p = saved("pixels.kvx", 6, 4, IMAGE_MEMORY);
     Picture q = saved("colours.bmp", 2, 2, IMAGE_BMP);
-    ToolRun r = tool("convert " + arg("pixels.kvx") + " " + arg("out.pcx") + " --palette " +
-                     arg("colours.bmp"));
+    ToolResult r = tool("convert " + arg("pixels.kvx") + " " + arg("out.pcx") + " --palette " +
+                        arg("colours.bmp"));
     ASSERT_EQ(r.status, 0) << r.err;
     p.palette = q.palette;
     EXPECT_TRUE(holds("out.pcx", p));
@@ -120,7 +98,7 @@ TEST_F(KorvexTool, ConvertFailuresAreOneLineWithTheLibraryMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        ToolRun r = tool(c.arguments);
+        ToolResult r = tool(c.arguments);
         EXPECT_NE(r.status, 0);
         EXPECT_TRUE(one_line(r.err)) << r.err;
         EXPECT_NE(r.err.find("korvex: "), std::string::npos) << r.err;
@@ -137,7 +115,7 @@ TEST_F(KorvexTool, InfoTellsFormatSizeAndPaletteEntries) {
     scratch.write(
         "v5.bmp",
         bmp_file(p, {.info_size = 124, .height_sign = -1, .entries = 16, .colours_used = 16}));
-    ToolRun r = tool("info " + arg("v5.bmp"));
+    ToolResult r = tool("info " + arg("v5.bmp"));
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* says : {"BMP, 8 bits per pixel, uncompressed, 124-byte info header",
                              "top-down", "13 x 7", "16 entries stored, 9 used by the pixels"})
@@ -163,7 +141,7 @@ TEST_F(KorvexTool, InfoCountsTheWholeOfALargePicture) {
     for (auto& v : p.pixels) v = 1;
     p.pixels[699 + 449 * 700] = 2; // the last pixel, far outside the first tile
     scratch.write("large.bmp", bmp_file(p));
-    ToolRun r = tool("info " + arg("large.bmp"));
+    ToolResult r = tool("info " + arg("large.bmp"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("700 x 450 (larger than a 320 x 200 layer"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("2 used by the pixels"), std::string::npos) << r.out;
@@ -184,11 +162,11 @@ TEST_F(KorvexTool, InfoAndConvertReadPipes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.piped_from + " | " + c.command);
-        ToolRun r = tool(c.command, c.piped_from);
+        ToolResult r = tool(c.command, c.piped_from);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     }
-    ToolRun r = tool("convert /dev/stdin " + arg("from-pipe.bmp"), "cat " + arg("screen.kvx"));
+    ToolResult r = tool("convert /dev/stdin " + arg("from-pipe.bmp"), "cat " + arg("screen.kvx"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(holds("from-pipe.bmp", small));
     EXPECT_NE(tool("info /dev/null").err.find("the file is empty"), std::string::npos);
@@ -242,7 +220,7 @@ TEST_F(KorvexTool, InfoSaysWhyAFileIsRefusedAndHowToFixIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        ToolRun r = tool(std::string("info ") + arg(c.file));
+        ToolResult r = tool(std::string("info ") + arg(c.file));
         EXPECT_NE(r.status, 0);
         EXPECT_TRUE(one_line(r.err)) << r.err;
         for (const std::string& s : c.says)
@@ -256,7 +234,7 @@ TEST_F(KorvexTool, UsageErrorsFail) {
         SCOPED_TRACE(arguments);
         EXPECT_NE(tool(arguments).status, 0);
     }
-    ToolRun help = tool("--help");
+    ToolResult help = tool("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* word : {"convert", "info", ".kvx"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
@@ -286,8 +264,8 @@ TEST_F(KorvexTool, BlendWritesMapsThatLoadAndBlend) {
     };
     for (const Case& c : cases) {
         std::remove(scratch.path("map.bmap").c_str());
-        ToolRun r = tool(std::string("blend ") + arg("pal.pcx") + " " + arg("map.bmap") + " " +
-                         c.options + " --first 0 --last 4");
+        ToolResult r = tool(std::string("blend ") + arg("pal.pcx") + " " + arg("map.bmap") + " " +
+                            c.options + " --first 0 --last 4");
         ASSERT_EQ(r.status, 0) << c.options << ": " << r.err;
         blender_free(1);
         ASSERT_EQ(blender_create(1, 0, 4), 0);
@@ -298,8 +276,8 @@ TEST_F(KorvexTool, BlendWritesMapsThatLoadAndBlend) {
         box_fill_blended(PICTURE_LAYER, 0, 0, 9, 9, c.fg, 1);
         EXPECT_EQ(layer[5 * 320 + 5], c.want) << c.options;
     }
-    ToolRun bad = tool(std::string("blend ") + arg("pal.pcx") + " " + arg("map.bmap") +
-                       " --first 9 --last 3");
+    ToolResult bad = tool(std::string("blend ") + arg("pal.pcx") + " " + arg("map.bmap") +
+                          " --first 9 --last 3");
     EXPECT_NE(bad.status, 0);
     EXPECT_TRUE(one_line(bad.err)) << bad.err;
 }

@@ -16,11 +16,13 @@ struct ToolResult {
     std::string out, err;
 };
 
+// `before` stands in front of the tool on the command line: settings (NAME=value), a
+// redirection of its input, or a command piped into it ("cat FILE |").
 inline ToolResult run_tool(const std::string& arguments, const ScratchDir& scratch,
-                           const std::string& environment = "") {
+                           const std::string& before = "") {
     std::string err_path = scratch.path("tool.stderr");
-    std::string command = environment + " '" + std::string(KORVEX_TOOL_EXE) + "' " + arguments +
-                          " 2>'" + err_path + "'";
+    std::string command =
+        before + " '" + std::string(KORVEX_TOOL_EXE) + "' " + arguments + " 2>'" + err_path + "'";
     ToolResult r;
     if (FILE* p = popen(command.c_str(), "r")) {
         char buf[512];
