@@ -68,6 +68,14 @@ TEST(DemoRun, ScriptedEscEndsTheRun) {
     EXPECT_NE(endless.output.find("ended without Esc"), std::string::npos) << endless.output;
 }
 
+TEST(DemoRun, ScriptedKeyNamesReachTheDemo) {
+    // Only a tap of Esc by its name ends this run with status 0.
+    std::string path = script("names.txt", "0 down right\n5 up KVX_KEY_RIGHT\n6 tap esc\n");
+    DemoResult r = run_demo("", "--script " + path);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+}
+
 TEST(DemoRun, MalformedScriptLinesAreNamed) {
     struct Case {
         const char* text;
@@ -75,8 +83,8 @@ TEST(DemoRun, MalformedScriptLinesAreNamed) {
     } cases[] = {
         {"0 down 1\nx down 1\n", ":2: a line starts with its frame number"},
         {"5 press 1\n", ":1: unknown event \"press\""},
-        {"1 down 128\n", ":1: expected \"down CODE\""},
-        {"1 down e0\n", ":1: expected \"down CODE\""},
+        {"1 down 128\n", ":1: expected \"down KEY\""},
+        {"1 down e0\n", ":1: expected \"down KEY\""},
         {"1 mouse 320 5\n", ":1: expected \"mouse X Y\""},
         {"1 button middle down\n", ":1: expected \"button left|right down|up\""},
         {"7\n", ":1: an event follows the frame number"},
