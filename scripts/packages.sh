@@ -15,7 +15,7 @@ install_packages() {
 }
 
 # What every build needs.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libcli11-dev libstb-dev zlib1g-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libcli11-dev libstb-dev libpng-dev zlib1g-dev)
 # What the tests and tools need besides (xvfb, xdotool and x11-apps, with imagemagick: the window
 # checks under Xvfb; console-setup-linux: Debian's console fonts for korvex font).
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3 imagemagick

@@ -9,3 +9,4 @@ void add_blend_command(CLI::App& app);
 void add_pack_command(CLI::App& app);
 void add_list_command(CLI::App& app);
 void add_unpack_command(CLI::App& app);
+void add_font_command(CLI::App& app);

@@ -4,11 +4,13 @@
 //   korvex info FILE        what a picture file holds and whether the library reads it
 //   korvex blend ...        blender map files made from a picture's palette
 //   korvex pack/list/unpack datafiles: packing files into one, listing it, unpacking it
+//   korvex font IN OUT.fnt  font files from console fonts or glyph grid pictures
 #include <cstdio>
 #include <cstdlib>
 
 #include "commands.h"
 #include "korvex/machine_controls.h"
+#include "tool_support.h"
 
 int main(int argc, char** argv) {
     // The tool draws nothing on screen: the library runs on the headless machine.
@@ -25,12 +27,26 @@ int main(int argc, char** argv) {
         if (const char* problems = settings_problems()) {
             std::fprintf(stderr, "korvex: a setting is not valid (see korvex --help):\n%s",
                          problems);
-            std::exit(2);
+            std::exit(tool::EXIT_USAGE);
         }
     });
     add_pack_command(app);
     add_list_command(app);
     add_unpack_command(app);
-    CLI11_PARSE(app, argc, argv);
-    return 0;
+    add_font_command(app);
+    // One set of exit statuses for every subcommand: 0 done, 1 failed, 2 a usage error (CLI11's
+    // own codes, 105 and the like, never reach the shell).
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::RuntimeError& e) {
+        return e.get_exit_code() == tool::EXIT_USAGE ? tool::EXIT_USAGE
+               : e.get_exit_code() == 0              ? tool::EXIT_DONE
+                                                     : tool::EXIT_FAILED;
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? tool::EXIT_DONE : tool::EXIT_USAGE; // --help is not an error
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvex: %s\n", e.what());
+        return tool::EXIT_FAILED;
+    }
+    return tool::EXIT_DONE;
 }

@@ -82,9 +82,10 @@ TEST(DemoRun, ItFindsItsSpriteSheetFromAnyFolder) {
     fs::remove(prefix + "/share/korvex/sprite.bmp");
     DemoResult none = run_demo("", "--frames 1", elsewhere, prefix + "/bin/korvex-demo");
     EXPECT_EQ(none.status, 1);
-    EXPECT_EQ(none.output, "Error loading sprite.bmp, program aborted\nkorvex-demo: no sprite.bmp in " +
-                               fs::canonical(elsewhere).string() + ", " + prefix + "/bin, " +
-                               prefix + "/share/korvex\n");
+    EXPECT_EQ(none.output,
+              "Error loading sprite.bmp, program aborted\nkorvex-demo: no sprite.bmp in " +
+                  fs::canonical(elsewhere).string() + ", " + prefix + "/bin, " + prefix +
+                  "/share/korvex\n");
 
     // The current folder's comes first, and a sheet the library refuses is named with why.
     std::ofstream(elsewhere + "/sprite.bmp") << "not a picture";
@@ -173,4 +174,26 @@ TEST(DemoRun, ScreenshotIsAnEightBitBmp) {
     // Colour table entry 7 of the sprite sheet's palette: white, values times 4.
     for (int c = 0; c < 3; ++c) EXPECT_EQ(static_cast<uint8_t>(bytes[54 + 7 * 4 + c]), 252);
     EXPECT_EQ(static_cast<uint8_t>(bytes[54 + 7 * 4 + 3]), 0);
+}
+
+// The PNG screenshot holds the screen's indices and colours: converted back by the korvex tool
+// (which keeps an indexed PNG's indices), it is the BMP screenshot of the same run.
+TEST(DemoRun, ScreenshotAsPngKeepsTheIndicesAndColours) {
+    std::string dir = fresh_folder("demo-png");
+    ASSERT_EQ(run_demo("", "--frames 2 --screenshot " + dir + "/shot.bmp").status, 0);
+    DemoResult r = run_demo("", "--frames 2 --screenshot " + dir + "/shot.PNG");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(dir + "/shot.PNG", std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(png[25], 3) << "colour type: indexed";
+    std::string command =
+        "'" KORVEX_TOOL_EXE "' convert '" + dir + "/shot.PNG' '" + dir + "/back.bmp' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream a(dir + "/shot.bmp", std::ios::binary), b(dir + "/back.bmp", std::ios::binary);
+    std::string bmp((std::istreambuf_iterator<char>(a)), {}),
+        back((std::istreambuf_iterator<char>(b)), {});
+    ASSERT_EQ(bmp.size(), back.size());
+    EXPECT_TRUE(bmp.substr(54) == back.substr(54)) << "colour table or pixels differ";
 }
