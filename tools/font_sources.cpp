@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "korvex/korvex.h"
 
@@ -112,7 +113,13 @@ bool psf_glyphs(const std::vector<uint8_t>& b, GlyphSet& out, std::string& error
         return true;
     }
     // The table gives each glyph the characters it shows: find the one for each code.
-    std::vector<int32_t> glyph_of(0x110000, -1);
+    // Only the 256 characters of the library are looked for.
+    std::unordered_map<uint32_t, int32_t> glyph_of;
+    for (uint16_t cp : CP437) glyph_of.emplace(cp, -1);
+    auto found = [&](uint32_t cp, uint32_t g) {
+        auto at = glyph_of.find(cp);
+        if (at != glyph_of.end() && at->second < 0) at->second = int32_t(g);
+    };
     size_t i = size_t(glyphs_end);
     for (uint32_t g = 0; g < count && i < b.size(); ++g) {
         bool sequence = false; // after the start of a sequence, code points are not single
@@ -123,8 +130,7 @@ bool psf_glyphs(const std::vector<uint8_t>& b, GlyphSet& out, std::string& error
                     continue;
                 }
                 uint32_t cp = utf8_next(b, i, b.size());
-                if (!sequence && cp < glyph_of.size() && glyph_of[cp] < 0)
-                    glyph_of[cp] = int32_t(g);
+                if (!sequence) found(cp, g);
             }
             ++i;
         } else {
@@ -136,7 +142,7 @@ bool psf_glyphs(const std::vector<uint8_t>& b, GlyphSet& out, std::string& error
                     sequence = true;
                     continue;
                 }
-                if (!sequence && glyph_of[cp] < 0) glyph_of[cp] = int32_t(g);
+                if (!sequence) found(cp, g);
             }
         }
     }
