@@ -3,13 +3,16 @@
 //   korvex-demo [--frames N] [--script FILE] [--screenshot FILE]
 //
 // --frames N ends the run after frames 0 to N - 1 as Esc would; --script feeds input events
-// (see script.h); --screenshot saves the screen after the last frame. In the window, F12 saves
-// the screen as the next free korvex-shot-NNNN.bmp in the current directory and prints its
-// name; the program never sees the key.
+// (see script.h); --screenshot saves the screen after the last frame as BMP, PCX or PNG, as the
+// name's extension says. In the window, F12 saves the screen as the next free
+// korvex-shot-NNNN.bmp in KORVEX_SCREENSHOT_DIR or else the folder the program was started in,
+// and prints its name; the program never sees the key.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "demo/demo_state.h"
 #include "demo/screenshot.h"
@@ -32,6 +35,20 @@ struct Options {
     std::exit(2);
 }
 
+// Why a --screenshot name cannot be honoured, before the run rather than after it; "" if it can.
+std::string screenshot_refusal(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (!demo::screenshot_format(path))
+        return std::string("the name must end in ") + demo::SCREENSHOT_EXTENSIONS +
+               ", the format it is written in";
+    std::error_code ec;
+    fs::path folder = fs::path(path).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec))
+        return "there is no folder " + folder.string();
+    if (fs::is_directory(path, ec)) return "is a folder";
+    return "";
+}
+
 Options parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
@@ -51,6 +68,8 @@ Options parse(int argc, char** argv) {
             o.script = value();
         } else if (a == "--screenshot") {
             o.screenshot = value();
+            std::string why = screenshot_refusal(o.screenshot);
+            if (!why.empty()) usage(("--screenshot " + o.screenshot + ": " + why).c_str());
         } else if (a == "--help" || a == "-h") {
             std::printf("usage: korvex-demo [--frames N] [--script FILE] [--screenshot FILE]\n"
                         "\nsettings (environment variables):\n%s",
@@ -105,6 +124,8 @@ int main(int argc, char** argv) {
     demo::game.ship_x = 160, demo::game.ship_y = 180;
     demo::game.turret_x = 160, demo::game.turret_y = 50;
     demo::game.pattern = 0, demo::game.laser_mode = 0;
+    // In KORVEX_SCREENSHOT_DIR, else the folder the program was started in.
+    shots = demo::NumberedScreenshots(setting_text("KORVEX_SCREENSHOT_DIR"));
     window_screenshot_key_set(save_numbered_screenshot);
     if (scripted) {
         demo::script_deliver(script, 0);
@@ -130,7 +151,8 @@ int main(int argc, char** argv) {
     }
 
     int status = 0;
-    if (!options.screenshot.empty() && !demo::screenshot_save(options.screenshot)) {
+    if (!options.screenshot.empty() &&
+        !demo::screenshot_save(options.screenshot, *demo::screenshot_format(options.screenshot))) {
         std::fprintf(stderr, "korvex-demo: cannot write %s\n", options.screenshot.c_str());
         status = 1;
     }

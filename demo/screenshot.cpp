@@ -1,18 +1,33 @@
 #include "demo/screenshot.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "demo/png_write.h"
 #include "korvex/korvex.h"
 
 namespace demo {
 
-bool screenshot_save(const std::string& path) {
+std::optional<ShotFormat> screenshot_format(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".bmp") return ShotFormat::bmp;
+    if (ext == ".pcx") return ShotFormat::pcx;
+    if (ext == ".png") return ShotFormat::png;
+    return {};
+}
+
+bool screenshot_save(const std::string& path, ShotFormat format) {
     uint8_t palette[768];
     palette_get(palette);
-    return image_save(0, 0, 0, 319, 199, path.c_str(), palette, 1) == 0;
+    if (format == ShotFormat::png) {
+        return png_write(path, layer_map(0), 320, 200, palette);
+    }
+    return image_save(0, 0, 0, 319, 199, path.c_str(), palette,
+                      format == ShotFormat::pcx ? IMAGE_PCX : IMAGE_BMP) == 0;
 }
 
 std::string screenshot_name(int number) {

@@ -1,15 +1,23 @@
-// The screen and the colour registers as an 8-bit BMP (uncompressed, 256-entry colour table
-// with each 6-bit value times 4): after the last frame (--screenshot), and numbered, for the
-// window's screenshot key.
+// The screen and the colour registers as a picture file: after the last frame (--screenshot),
+// in the format the name's extension asks for, and numbered 8-bit BMPs for the window's
+// screenshot key.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
 namespace demo {
 
-bool screenshot_save(const std::string& path);
+// BMP: uncompressed, 256-entry colour table with each 6-bit value times 4; PCX: the library's
+// 256-colour PCX; PNG: 8-bit indexed, the same colours as the BMP.
+enum class ShotFormat { bmp, pcx, png };
+// The format a name's extension (any case) asks for; none for another name.
+std::optional<ShotFormat> screenshot_format(const std::string& path);
+constexpr const char* SCREENSHOT_EXTENSIONS = ".bmp, .pcx or .png";
+
+bool screenshot_save(const std::string& path, ShotFormat format = ShotFormat::bmp);
 
 // Numbered screenshots "korvex-shot-0001.bmp" to "korvex-shot-9999.bmp" in one directory. Each
 // takes the first number from the one after the last taken (1 at first) whose name is free, so

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "demo/key_names.h"
 #include "korvex/machine_controls.h"
 
 namespace demo {
@@ -53,8 +54,14 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-// A key as the events name it; today a scan code, 1 to 127.
-bool key_code(const std::string& word, uint8_t& code) {
+// A key as the events name it: a scan code, 1 to 127, or a key name (key_names.h), which
+// also says whether the key sends E0h.
+bool key_code(const std::string& word, uint8_t& code, bool& extended) {
+    if (const KeyName* k = key_name_find(word)) {
+        code = k->code;
+        extended = extended || k->extended;
+        return true;
+    }
     uint32_t n = 0;
     if (!script_number(word, 1, 127, n)) return false;
     code = static_cast<uint8_t>(n);
@@ -62,19 +69,20 @@ bool key_code(const std::string& word, uint8_t& code) {
 }
 
 // Each event's words after the frame number (w[1] is the event's name); an empty string or
-// what is wrong.
+// what is wrong. A tap is a press now and its release a frame later, so that the frame sees it.
 std::string key_event(const Words& w, ScriptEvent& e) {
     const std::string& verb = w[1];
     e.kind = ScriptEvent::Kind::key;
-    e.pressed = verb == "down";
+    e.pressed = verb != "up";
+    e.tap = verb == "tap";
     size_t at = 2;
     if (w.size() > at && (w[at] == "e0" || w[at] == "E0")) {
         e.extended = true;
         ++at;
     }
-    if (w.size() != at + 1 || !key_code(w[at], e.code))
-        return "expected \"" + verb + " CODE\" or \"" + verb +
-               " e0 CODE\" with a scan code from 1 to 127";
+    if (w.size() != at + 1 || !key_code(w[at], e.code, e.extended))
+        return "expected \"" + verb + " KEY\" or \"" + verb +
+               " e0 KEY\" with a scan code from 1 to 127 or a key name (esc, left, KVX_KEY_1, ...)";
     return "";
 }
 
@@ -101,13 +109,16 @@ struct EventForm {
     const char* name;
     std::string (*parse)(const Words&, ScriptEvent&);
 };
-constexpr EventForm EVENTS[] = {
-    {"down", key_event}, {"up", key_event}, {"mouse", mouse_event}, {"button", button_event}};
+constexpr EventForm EVENTS[] = {{"down", key_event},
+                                {"up", key_event},
+                                {"tap", key_event},
+                                {"mouse", mouse_event},
+                                {"button", button_event}};
 
 std::string parse_event(const Words& w, ScriptEvent& e) {
     for (const EventForm& form : EVENTS)
         if (w[1] == form.name) return form.parse(w, e);
-    return "unknown event " + script_quote(w[1]) + " (expected down, up, mouse or button)";
+    return "unknown event " + script_quote(w[1]) + " (expected down, up, tap, mouse or button)";
 }
 
 std::string system_error(const std::string& path, const char* what) {
@@ -199,6 +210,11 @@ bool script_parse(const std::string& text, const std::string& name, Script& scri
         std::string what = parse_event(w, e);
         if (!what.empty()) return fail(what);
         script.events.push_back(e);
+        if (e.tap) {
+            e.frame = frame + 1;
+            e.pressed = false;
+            script.events.push_back(e);
+        }
     }
     std::stable_sort(script.events.begin(), script.events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });

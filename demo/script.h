@@ -1,7 +1,9 @@
 // Scripted input for recorded and test runs: one event per line, "FRAME EVENT".
 //
 //   down KEY | up KEY            a key pressed or released; KEY is a set-1 scan code (decimal)
+//                                or a key name (esc, left, KVX_KEY_SPACE: see key_names.h)
 //   down e0 KEY | up e0 KEY      the same with the grey keys' E0h prefix
+//   tap KEY | tap e0 KEY         pressed in this frame, released in the next
 //   mouse X Y                    pointer to screen pixel X, Y
 //   button left|right down|up    a mouse button
 //   # ...                        comment (also after an event)
@@ -26,6 +28,7 @@ struct ScriptEvent {
     uint32_t frame = 0;
     bool pressed = false;  // key or button down
     bool extended = false; // key with E0h
+    bool tap = false;      // a tap's press (its release follows as an event of its own)
     uint8_t code = 0;      // key scan code; button 0 left, 1 right
     int16_t x = 0, y = 0;  // pointer
 };

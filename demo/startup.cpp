@@ -2,11 +2,14 @@
 // its palette, the nine sprites, the help text on the background layer, the keyboard handler.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "demo/aim.h"
 #include "demo/bullets.h"
 #include "demo/demo_state.h"
+#include "demo/sprite_sheet_places.h"
 #include "korvex/korvex.hpp"
 
 namespace demo {
@@ -27,6 +30,33 @@ constexpr const char* HELP[5] = {
     "Esc        : quit           ",
 };
 
+// The first sprite sheet found in the places of sprite_sheet_folders(), onto layer 2; on
+// failure the start-up's message, and on stderr where it looked or why the file was refused.
+bool sprite_sheet_load() {
+    namespace fs = std::filesystem;
+    std::string looked;
+    for (const std::string& folder : sprite_sheet_folders()) {
+        std::string path =
+            folder.empty() ? SPRITE_SHEET : (fs::path(folder) / SPRITE_SHEET).string();
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) {
+            looked += (looked.empty() ? "" : ", ") + folder_shown(folder);
+            continue;
+        }
+        int16_t width = 0, height = 0;
+        if (image_load(2, 0, 0, path.c_str(), palette_buffer, &width, &height) == 0) return true;
+        std::printf("Error loading sprite.bmp, program aborted\n");
+        std::fflush(stdout);
+        std::fprintf(stderr, "korvex-demo: %s: %s\n", path.c_str(),
+                     korvex::lib_error_text().c_str());
+        return false;
+    }
+    std::printf("Error loading sprite.bmp, program aborted\n");
+    std::fflush(stdout);
+    std::fprintf(stderr, "korvex-demo: no %s in %s\n", SPRITE_SHEET, looked.c_str());
+    return false;
+}
+
 } // namespace
 
 uint8_t* sprites[SPRITE_COUNT];
@@ -44,9 +74,7 @@ void demo_startup() {
         std::exit(1);
     }
     vga_init();
-    int16_t width = 0, height = 0;
-    if (image_load(2, 0, 0, "sprite.bmp", palette_buffer, &width, &height) != 0) {
-        std::printf("Error loading sprite.bmp, program aborted\n");
+    if (!sprite_sheet_load()) {
         lib_close();
         std::exit(1);
     }

@@ -272,4 +272,11 @@ KORVEX_API const char* settings_help(void) {
     return text.c_str();
 }
 
+KORVEX_API const char* setting_text(const char* name) {
+    if (!name || !platform::setting_find(name)) return nullptr;
+    static std::string value;
+    value = platform::Settings::from_environment().text(name);
+    return value.c_str();
+}
+
 } // extern "C"

@@ -29,6 +29,10 @@ constexpr Setting TABLE[] = {
     {"KORVEX_LFN", K::choice, "on|off", "on", "the long-file-name functions exist"},
     {"KORVEX_CONTROLLERS", K::choice, "on|off", "on",
      "game controllers drive the game port's two sticks (SDL backend; mapping below)"},
+    {"KORVEX_HEADLESS_SECONDS", K::number, "1-4000000", "",
+     "headless, the program ends after this many virtual seconds, with status 0"},
+    {"KORVEX_SCREENSHOT_DIR", K::text, "a folder", "", "where korvex-demo's F12 screenshots go",
+     "(the folder the program started in)"},
 };
 constexpr size_t COUNT = sizeof TABLE / sizeof TABLE[0];
 

@@ -15,11 +15,13 @@ install_packages() {
 }
 
 # What every build needs.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libcli11-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libcli11-dev libstb-dev libpng-dev
+    zlib1g-dev)
 # What the tests and tools need besides (sox and ffmpeg: outside tools that make and read sound
-# and animation files; the last three, with imagemagick: the window checks under Xvfb).
+# and animation files; xvfb, xdotool and x11-apps, with imagemagick: the window checks under Xvfb;
+# console-setup-linux: Debian's console fonts for korvex font).
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3 imagemagick sox
-    ffmpeg python3-pil xvfb xdotool x11-apps)
+    ffmpeg python3-pil xvfb xdotool x11-apps console-setup-linux)
 # What the web page needs (scripts/web), and its browser check (tests/web/browser_check.py).
 WEB_PACKAGES=(cmake ninja-build emscripten node-acorn python3)
 WEB_CHECK_PACKAGES=(chromium chromium-driver python3-selenium)

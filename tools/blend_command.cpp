@@ -8,6 +8,8 @@
 
 #include "blend_maps.h"
 #include "korvex/korvex.hpp"
+#include "picture_header.h"
+#include "tool_support.h"
 
 namespace {
 
@@ -20,12 +22,6 @@ struct BlendOptions {
     int last = 255;
 };
 
-// CLI11 passes a RuntimeError's exit code on without printing its message.
-[[noreturn]] void fail(const std::string& message, int code) {
-    std::fprintf(stderr, "korvex blend: %s\n", message.c_str());
-    throw CLI::RuntimeError(code);
-}
-
 korvex::tools::BlendMode mode_of(const std::string& name) {
     if (name == "additive") return korvex::tools::BlendMode::additive;
     if (name == "multiply") return korvex::tools::BlendMode::multiply;
@@ -33,20 +29,22 @@ korvex::tools::BlendMode mode_of(const std::string& name) {
 }
 
 void run(const BlendOptions& o) {
-    if (o.first > o.last) fail("--first must not be above --last", 2);
-    uint8_t palette[768] = {};
-    int16_t width = 0, height = 0;
-    // The picture goes to the screen layer, which always exists; only its palette is used.
-    if (image_load(0, 0, 0, o.picture.c_str(), palette, &width, &height) != 0) {
-        fail("cannot read " + o.picture + ": " + korvex::lib_error_text(), 1);
-    }
+    if (o.first > o.last) tool::usage_fail("--first must not be above --last");
+    tool::Input in(o.picture);
+    tool::Loaded picture = tool::load(in, -32768, -32768); // only the palette is used
+    if (picture.result == 1) tool::fail(o.picture + ": " + tool::library_message());
+    // As korvex info says it: why the library refuses the picture, and the fix.
+    if (picture.result != 0)
+        tool::fail(o.picture + ": " + tool::library_message() + ": " +
+                   tool::inspect_header(in.head()).refusal);
+    const uint8_t* palette = picture.palette;
     auto first = static_cast<uint8_t>(o.first), last = static_cast<uint8_t>(o.last);
     auto file = korvex::tools::bmap_file(
         korvex::tools::blend_table(palette, mode_of(o.mode), o.opacity, first, last), first, last);
     std::FILE* out = std::fopen(o.output.c_str(), "wb");
     bool ok = out && std::fwrite(file.data(), 1, file.size(), out) == file.size();
     if (out && std::fclose(out) != 0) ok = false;
-    if (!ok) fail("cannot write " + o.output, 1);
+    if (!ok) tool::fail(o.output + ": cannot write the file");
 }
 
 } // namespace
@@ -64,10 +62,8 @@ void add_blend_command(CLI::App& app) {
         "  translucent  (f * opacity + b * (100 - opacity)) / 100\n"
         "  additive     f + b, at most 63 (light)\n"
         "  multiply     f * b / 63 (shade)");
-    blend->add_option("picture", options->picture, "picture whose palette is used")
-        ->required()
-        ->check(CLI::ExistingFile);
-    blend->add_option("output", options->output, "BMap file to write")->required();
+    blend->add_option("IN", options->picture, "picture whose palette is used")->required();
+    blend->add_option("OUT", options->output, "BMap file to write")->required();
     blend->add_option("-m,--mode", options->mode, "translucent, additive or multiply")
         ->check(CLI::IsMember({"translucent", "additive", "multiply"}))
         ->capture_default_str();
@@ -82,5 +78,7 @@ void add_blend_command(CLI::App& app) {
     blend->add_option("--last", options->last, "highest foreground colour the map covers")
         ->check(CLI::Range(0, 255))
         ->capture_default_str();
+    blend->footer("\nExamples:\n  korvex blend sprite.bmp glass.bmap --opacity 40\n"
+                  "  korvex blend sprite.bmp light.bmap --mode additive --first 16 --last 31");
     blend->callback([options] { run(*options); });
 }

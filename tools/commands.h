@@ -12,3 +12,4 @@ void add_unpack_command(CLI::App& app);
 void add_sound_command(CLI::App& app);
 void add_fli_command(CLI::App& app);
 void add_play_command(CLI::App& app);
+void add_font_command(CLI::App& app);

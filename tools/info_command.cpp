@@ -1,9 +1,13 @@
-// korvex info FILE: the picture's format, size and palette as the library reads them, or why
-// the library refuses the file and what to do about it.
+// korvex info IN: what a file is, told by its content: a picture's format, size and palette as
+// the library reads them, a blender map's colours, a datafile, a font; or why the library
+// refuses the file and what to do about it.
 #include <cstdio>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "commands.h"
+#include "file_kinds.h"
 #include "fli_info.h"
 #include "korvex/korvex.h"
 #include "korvex/machine_controls.h"
@@ -28,15 +32,30 @@ struct Survey {
     }
 };
 
+void print_kind(const std::string& name, const tool::KindFacts& k) {
+    if (!k.refusal.empty()) tool::fail(name + ": " + k.kind + ": " + k.refusal);
+    std::printf("%s\n  format:  %s\n", name.c_str(), k.kind.c_str());
+    for (const std::string& line : k.facts) std::printf("  %s\n", line.c_str());
+}
+
 void info(const std::string& name) {
     tool::Input input(name);
     if (tool::looks_like_wav(input.path())) return sound_info(input.path());
     if (tool::is_animation(input.path(), input.head())) return tool::fli_info(input.path());
+    std::vector<uint8_t> head = input.head();
+    struct stat st {};
+    uint64_t size = ::stat(input.path(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    if (std::optional<tool::KindFacts> k = tool::file_kind(head, size)) return print_kind(name, *k);
+
     Survey s;
     uint8_t palette[768];
     s.result = image_survey(input.path(), s.used, &s.stored, palette, &s.width, &s.height);
     if (s.result == 1) tool::fail(name + ": " + tool::library_message());
-    tool::HeaderFacts facts = tool::inspect_header(input.head());
+    if (s.result != 0 && size == FONT_RECORD_SIZE) {
+        std::vector<uint8_t> all = tool::read_all(input);
+        return print_kind(name, *tool::font_file(size, all.back()));
+    }
+    tool::HeaderFacts facts = tool::inspect_header(head);
     if (s.result == 3)
         tool::fail(name + ": " + tool::library_message() +
                    (facts.refusal.empty() ? "" : ": " + facts.refusal));
@@ -52,6 +71,7 @@ void info(const std::string& name) {
                     : "");
     std::printf("  palette: %u %s stored, %d used by the pixels\n", s.stored,
                 s.stored == 1 ? "entry" : "entries", s.count_used());
+    std::printf("  library: image_load reads it\n");
 }
 
 } // namespace
@@ -59,9 +79,11 @@ void info(const std::string& name) {
 void add_info_command(CLI::App& app) {
     auto path = std::make_shared<std::string>();
     CLI::App* sub = app.add_subcommand(
-        "info", "Show a picture's format, size and palette entries, an FLI animation's frames "
-                "and chunks, or a WAV file's format and samples, or why the library does not "
-                "read it. FILE may be a pipe, e.g. /dev/stdin.");
-    sub->add_option("FILE", *path, "picture, animation or WAV file to look at")->required();
+        "info", "Tell what a file is, by its content, and whether the library takes it: "
+                "pictures (format, size, palette entries), FLI animations (frames, chunks), WAV "
+                "sounds, blender maps, datafiles, fonts; for a file the library refuses, why and "
+                "how to fix it. IN may be a pipe, e.g. /dev/stdin.");
+    sub->add_option("IN", *path, "file to look at")->required();
+    sub->footer("\nExamples:\n  korvex info sprite.bmp\n  korvex info /dev/stdin < shot.pcx");
     sub->callback([path] { info(*path); });
 }

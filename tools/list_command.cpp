@@ -46,7 +46,8 @@ void add_list_command(CLI::App& app) {
     CLI::App* sub = app.add_subcommand(
         "list", "List a datafile's packets: id, kind as its tag decodes under the password, "
                 "size unpacked, and bytes stored. A wrong password shows as unknown kinds.");
-    sub->add_option("FILE", options->file, "the datafile")->required();
+    sub->add_option("IN", options->file, "the datafile")->required();
     tool::add_password_options(sub, options->password);
+    sub->footer("\nExample:\n  korvex list game.dat --password-file key.txt");
     sub->callback([options] { list(*options); });
 }

@@ -7,6 +7,7 @@
 //   korvex sound FILE.wav   plays a sound file through the sound engine
 //   korvex fli OUT FRAME... an FLI animation made from pictures
 //   korvex play FILE.fli    an animation shown in a window (or written out as pictures)
+//   korvex font IN OUT.fnt  font files from console fonts or glyph grid pictures
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,14 +33,28 @@ int main(int argc, char** argv) {
     add_unpack_command(app);
     add_fli_command(app);
     add_play_command(app);
+    add_font_command(app);
     // Before any subcommand runs (--help is answered before this).
     app.parse_complete_callback([] {
         if (const char* problems = settings_problems()) {
             std::fprintf(stderr, "korvex: a setting is not valid (see korvex --help):\n%s",
                          problems);
-            std::exit(2);
+            std::exit(tool::EXIT_USAGE);
         }
     });
-    CLI11_PARSE(app, argc, argv);
-    return 0;
+    // One set of exit statuses for every subcommand: 0 done, 1 failed, 2 a usage error (CLI11's
+    // own codes, 105 and the like, never reach the shell).
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::RuntimeError& e) {
+        return e.get_exit_code() == tool::EXIT_USAGE ? tool::EXIT_USAGE
+               : e.get_exit_code() == 0              ? tool::EXIT_DONE
+                                                     : tool::EXIT_FAILED;
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? tool::EXIT_DONE : tool::EXIT_USAGE; // --help is not an error
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvex: %s\n", e.what());
+        return tool::EXIT_FAILED;
+    }
+    return tool::EXIT_DONE;
 }

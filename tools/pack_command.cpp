@@ -116,5 +116,8 @@ void add_pack_command(CLI::App& app) {
     sub->add_option("ITEM", options->items, "KIND:FILE[=NAME]")->required();
     tool::add_password_options(sub, options->password);
     sub->add_option("--header", options->header, "write a C header of #define NAME id");
+    sub->footer(
+        "\nExample:\n  korvex pack game.dat --password-file key.txt --header game_ids.h \\\n"
+        "      image:ship.bmp palette:ship.bmp=SHIP_PAL font:big.fnt data:level1.bin");
     sub->callback([options] { pack(*options); });
 }

@@ -33,11 +33,15 @@ std::string first_of(std::initializer_list<std::string> reasons) {
     return "";
 }
 
+// `korvex convert` reads what the library does not (foreign_picture.h) and makes what it does.
+const char* const KORVEX_CONVERT = "korvex convert IN OUT.bmp (--colours N or --palette FILE "
+                                   "to choose the colours)";
+
 std::string depth_refusal(uint32_t bits) {
     return std::to_string(bits) +
            " bits per pixel: the library reads 256-colour (8-bit) pictures only; "
-           "reduce it to 256 colours, e.g. " +
-           TO_8BIT_BMP;
+           "reduce it to 256 colours: " +
+           KORVEX_CONVERT;
 }
 
 // The OS/2 form: a 12-byte info header with 16-bit sizes, no compression field.
@@ -190,8 +194,9 @@ HeaderFacts inspect_header(const std::vector<uint8_t>& head) {
     const char* kind = other_kind(head);
     f.format = kind ? kind : "unknown";
     f.refusal = std::string(kind ? kind : "not a BMP, PCX or memory-image file") +
-                ": the library reads 8-bit BMP, 8-bit PCX and its memory-image format; e.g. " +
-                TO_8BIT_BMP;
+                ": the library reads 8-bit BMP, 8-bit PCX and its memory-image format; " +
+                (kind ? std::string("make one with ") + KORVEX_CONVERT
+                      : std::string("e.g. ") + TO_8BIT_BMP);
     return f;
 }
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "commands.h"
-#include "korvex/machine_controls.h"
 #include "korvex/korvex.h"
+#include "korvex/machine_controls.h"
 #include "tool_support.h"
 #include "wav_facts.h"
 

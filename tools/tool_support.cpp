@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <filesystem>
 
 #include "korvex/korvex.hpp"
 
@@ -32,7 +32,12 @@ void platform_restore() {
 
 void fail(const std::string& line) {
     std::fprintf(stderr, "korvex: %s\n", line.c_str());
-    throw CLI::RuntimeError(1);
+    throw CLI::RuntimeError(EXIT_FAILED);
+}
+
+void usage_fail(const std::string& line) {
+    std::fprintf(stderr, "korvex: %s\n", line.c_str());
+    throw CLI::RuntimeError(EXIT_USAGE);
 }
 
 std::string library_message() {
@@ -128,6 +133,25 @@ std::vector<uint8_t> Input::head() const {
     if (f) std::fclose(f);
     head.resize(n);
     return head;
+}
+
+std::vector<uint8_t> read_all(const Input& input) {
+    std::vector<uint8_t> bytes;
+    FILE* f = std::fopen(input.path(), "rb");
+    if (!f) fail(because(input.name(), "cannot be opened"));
+    char buffer[1 << 16];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, f)) {
+        if (bytes.size() + n > MAX_PIPED_BYTES) {
+            std::fclose(f);
+            fail(input.name() + ": more than " + std::to_string(MAX_PIPED_BYTES >> 20) +
+                 " MB, larger than any picture the tool reads");
+        }
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    bool bad = std::ferror(f) != 0;
+    std::fclose(f);
+    if (bad) fail(because(input.name(), "cannot be read"));
+    return bytes;
 }
 
 Loaded load(const Input& input, int16_t x, int16_t y) {

@@ -16,8 +16,14 @@ namespace tool {
 void platform_remember();
 void platform_restore();
 
-// Prints "korvex: <line>" to stderr and ends the command with exit status 1.
+// Prints "korvex: <line>" to stderr and ends the command with exit status 1: the operation
+// failed.
 [[noreturn]] void fail(const std::string& line);
+// The same with exit status 2: the command line asks for something that cannot be done.
+[[noreturn]] void usage_fail(const std::string& line);
+
+// The exit statuses of every subcommand: CLI11's own are turned into these by main.
+constexpr int EXIT_DONE = 0, EXIT_FAILED = 1, EXIT_USAGE = 2;
 
 // The message of the library's current error code, without its padding.
 std::string library_message();
@@ -52,6 +58,9 @@ class Input {
     std::string name_, path_;
     bool copied_ = false;
 };
+
+// The whole input (at most MAX_PIPED_BYTES).
+std::vector<uint8_t> read_all(const Input& input);
 
 struct Loaded {
     int16_t result = 0, width = 0, height = 0;

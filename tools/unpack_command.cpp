@@ -157,7 +157,7 @@ void add_unpack_command(CLI::App& app) {
         "palette packet, else grey), sounds as 8-bit WAV, fonts (.fnt), palettes (.pal), "
         "pointer masks (.cur) and user data (.bin) as their bytes, blender maps as BMap files "
         "covering colours from 0.");
-    sub->add_option("FILE", options->file, "the datafile")->required();
+    sub->add_option("IN", options->file, "the datafile")->required();
     sub->add_option("DIR", options->dir, "folder for the files (made when missing)")->required();
     tool::add_password_options(sub, options->password);
     sub->add_option("--palette", options->palette, "id of the palette packet for the images")
@@ -165,5 +165,6 @@ void add_unpack_command(CLI::App& app) {
     sub->add_option("--rate", options->rate, "sample rate written into the WAV files")
         ->check(CLI::Range(1, 65535))
         ->capture_default_str();
+    sub->footer("\nExample:\n  korvex unpack game.dat out/ --password-file key.txt");
     sub->callback([options] { unpack(*options); });
 }

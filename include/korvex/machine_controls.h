@@ -33,6 +33,10 @@ KORVEX_API int16_t headless_backend_active(void);
 KORVEX_API const char* settings_problems(void);
 /* Every setting with its values, default and one line of help, for a program's --help. */
 KORVEX_API const char* settings_help(void);
+/* The value in force of a KORVEX_* setting of the table: the environment's when it is good,
+ * else the default ("" when there is none); NULL for a name the table does not have. The text
+ * stays valid until the next call. */
+KORVEX_API const char* setting_text(const char* name);
 
 /* ---- Configuration ---- */
 /* Expanded-memory driver present (non-zero) or not, and its count of free 16 KB pages. */

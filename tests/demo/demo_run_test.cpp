@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
@@ -15,9 +16,10 @@ struct DemoResult {
 
 // Runs the demonstration in `dir` (by default its own folder, where its sprite sheet lies).
 DemoResult run_demo(const std::string& env, const std::string& args,
-                    const std::string& dir = KORVEX_DEMO_DIR) {
-    std::string command = "cd '" + dir + "' && env KORVEX_PLATFORM=headless " + env +
-                          " " KORVEX_DEMO_EXE " " + args + " 2>&1";
+                    const std::string& dir = KORVEX_DEMO_DIR,
+                    const std::string& program = KORVEX_DEMO_EXE) {
+    std::string command = "cd '" + dir + "' && env KORVEX_PLATFORM=headless " + env + " '" +
+                          program + "' " + args + " 2>&1";
     DemoResult r{-1, ""};
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
@@ -51,10 +53,46 @@ TEST(DemoRun, StartFailuresPrintTheLibraryMessage) {
     EXPECT_EQ(too_few.output, "Not enough free EMS memory\n");
 }
 
-TEST(DemoRun, WithoutTheSpriteSheetItSaysSoAndEnds) {
-    DemoResult r = run_demo("", "--frames 1", ::testing::TempDir());
-    EXPECT_NE(r.status, 0);
-    EXPECT_EQ(r.output, "Error loading sprite.bmp, program aborted\n");
+// A fresh empty folder under the test's temporary folder.
+static std::string fresh_folder(const std::string& name) {
+    std::filesystem::path p = std::filesystem::path(::testing::TempDir()) / name;
+    std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p);
+    return p.string();
+}
+
+TEST(DemoRun, ItFindsItsSpriteSheetFromAnyFolder) {
+    namespace fs = std::filesystem;
+    std::string elsewhere = fresh_folder("demo-elsewhere");
+    // The build's program, with the sprite sheet the build puts beside it.
+    DemoResult built = run_demo("", "--frames 2", elsewhere);
+    EXPECT_EQ(built.status, 0) << built.output;
+    EXPECT_EQ(built.output, "");
+
+    // Installed: bin/korvex-demo and share/korvex/sprite.bmp.
+    std::string prefix = fresh_folder("demo-prefix");
+    fs::create_directories(prefix + "/bin");
+    fs::create_directories(prefix + "/share/korvex");
+    fs::copy_file(KORVEX_DEMO_EXE, prefix + "/bin/korvex-demo");
+    fs::copy_file(KORVEX_DEMO_DIR "/sprite.bmp", prefix + "/share/korvex/sprite.bmp");
+    DemoResult installed = run_demo("", "--frames 2", elsewhere, prefix + "/bin/korvex-demo");
+    EXPECT_EQ(installed.status, 0) << installed.output;
+
+    // With none anywhere, the start-up's message, then where it looked.
+    fs::remove(prefix + "/share/korvex/sprite.bmp");
+    DemoResult none = run_demo("", "--frames 1", elsewhere, prefix + "/bin/korvex-demo");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.output,
+              "Error loading sprite.bmp, program aborted\nkorvex-demo: no sprite.bmp in " +
+                  fs::canonical(elsewhere).string() + ", " + prefix + "/bin, " + prefix +
+                  "/share/korvex\n");
+
+    // The current folder's comes first, and a sheet the library refuses is named with why.
+    std::ofstream(elsewhere + "/sprite.bmp") << "not a picture";
+    DemoResult broken = run_demo("", "--frames 1", elsewhere);
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.output, "Error loading sprite.bmp, program aborted\nkorvex-demo: sprite.bmp: "
+                             "Unknown or bad file format\n");
 }
 
 TEST(DemoRun, ScriptedEscEndsTheRun) {
@@ -68,6 +106,14 @@ TEST(DemoRun, ScriptedEscEndsTheRun) {
     EXPECT_NE(endless.output.find("ended without Esc"), std::string::npos) << endless.output;
 }
 
+TEST(DemoRun, ScriptedKeyNamesReachTheDemo) {
+    // Only a tap of Esc by its name ends this run with status 0.
+    std::string path = script("names.txt", "0 down right\n5 up KVX_KEY_RIGHT\n6 tap esc\n");
+    DemoResult r = run_demo("", "--script " + path);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+}
+
 TEST(DemoRun, MalformedScriptLinesAreNamed) {
     struct Case {
         const char* text;
@@ -75,8 +121,8 @@ TEST(DemoRun, MalformedScriptLinesAreNamed) {
     } cases[] = {
         {"0 down 1\nx down 1\n", ":2: a line starts with its frame number"},
         {"5 press 1\n", ":1: unknown event \"press\""},
-        {"1 down 128\n", ":1: expected \"down CODE\""},
-        {"1 down e0\n", ":1: expected \"down CODE\""},
+        {"1 down 128\n", ":1: expected \"down KEY\""},
+        {"1 down e0\n", ":1: expected \"down KEY\""},
         {"1 mouse 320 5\n", ":1: expected \"mouse X Y\""},
         {"1 button middle down\n", ":1: expected \"button left|right down|up\""},
         {"7\n", ":1: an event follows the frame number"},
@@ -100,6 +146,12 @@ TEST(DemoRun, FrameCountsAndScriptsOutsideTheLimitsAreRefused) {
         {"--frames -1", "--frames takes a whole number"},
         {"--script /dev/zero", "/dev/zero: larger than a script may be (16 MB)"},
         {"--script /", "/: is a folder, not a script"},
+        // Screenshot names are refused before the run, not after it.
+        {"--frames 1 --screenshot shot.jpg",
+         "--screenshot shot.jpg: the name must end in .bmp, .pcx or .png"},
+        {"--frames 1 --screenshot shot", "the name must end in .bmp, .pcx or .png"},
+        {"--frames 1 --screenshot /nonexistent/shot.png", "there is no folder /nonexistent"},
+        {"--frames 1 --screenshot /tmp/", "the name must end in"},
     };
     for (const Case& c : cases) {
         DemoResult r = run_demo("", c.args);
@@ -122,4 +174,26 @@ TEST(DemoRun, ScreenshotIsAnEightBitBmp) {
     // Colour table entry 7 of the sprite sheet's palette: white, values times 4.
     for (int c = 0; c < 3; ++c) EXPECT_EQ(static_cast<uint8_t>(bytes[54 + 7 * 4 + c]), 252);
     EXPECT_EQ(static_cast<uint8_t>(bytes[54 + 7 * 4 + 3]), 0);
+}
+
+// The PNG screenshot holds the screen's indices and colours: converted back by the korvex tool
+// (which keeps an indexed PNG's indices), it is the BMP screenshot of the same run.
+TEST(DemoRun, ScreenshotAsPngKeepsTheIndicesAndColours) {
+    std::string dir = fresh_folder("demo-png");
+    ASSERT_EQ(run_demo("", "--frames 2 --screenshot " + dir + "/shot.bmp").status, 0);
+    DemoResult r = run_demo("", "--frames 2 --screenshot " + dir + "/shot.PNG");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(dir + "/shot.PNG", std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(png[25], 3) << "colour type: indexed";
+    std::string command =
+        "'" KORVEX_TOOL_EXE "' convert '" + dir + "/shot.PNG' '" + dir + "/back.bmp' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream a(dir + "/shot.bmp", std::ios::binary), b(dir + "/back.bmp", std::ios::binary);
+    std::string bmp((std::istreambuf_iterator<char>(a)), {}),
+        back((std::istreambuf_iterator<char>(b)), {});
+    ASSERT_EQ(bmp.size(), back.size());
+    EXPECT_TRUE(bmp.substr(54) == back.substr(54)) << "colour table or pixels differ";
 }

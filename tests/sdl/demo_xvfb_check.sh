@@ -1,14 +1,15 @@
 #!/bin/bash
 # korvex-demo in a real window: tests/sdl/demo_xvfb_check.sh BUILD_DIR
 #
-# Starts its own Xvfb and runs the demo twice on the SDL backend, from a scratch folder holding
-# a copy of demo/sprite.bmp (the demo reads it from the current folder; F12 writes there), with
+# Starts its own Xvfb and runs the demo twice on the SDL backend, from an empty scratch folder
+# (the demo finds its sprite sheet beside itself; F12 writes to the current folder), with
 # --screenshot so that the screen after the last frame is saved:
 #   1. steered with real key events: cursor right and up (grey keys), 2 for the 3-way pattern,
 #      F12 twice, Ctrl to fire, Esc. korvex-demo-shot-check then finds the ship away from its
 #      start, bullets, and the read-outs of the angles to where the ship is; F12 must have
 #      written the next free numbered screenshots, leaving an older file alone.
-#   2. one click of the host's left button over the window, then Esc: the click alone fired.
+#   2. one click of the host's left button over the window, then Esc: the click alone fired;
+#      with KORVEX_SCREENSHOT_DIR set, F12 writes there.
 # Both runs must end with status 0 and nothing on stderr.
 #
 # Needs: Xvfb (xvfb), xdotool, import and convert (imagemagick).
@@ -26,14 +27,13 @@ need_tools Xvfb xdotool import convert
 need_programs "$demo" "$checker"
 start_xvfb
 
-mkdir "$work/run"
-cp "$root/demo/sprite.bmp" "$work/run/"
+mkdir "$work/run" "$work/shots"
 echo "someone else's" >"$work/run/korvex-shot-0001.bmp"
 
 # Starts the demo as run NAME and waits for its loop to show a frame (the help text).
-start_demo() {
+start_demo() { # NAME [VARIABLE=VALUE...]
     name=$1
-    (cd "$work/run" && exec env KORVEX_PLATFORM=sdl "$demo" --screenshot "$work/$name.bmp" \
+    (cd "$work/run" && exec env KORVEX_PLATFORM=sdl "${@:2}" "$demo" --screenshot "$work/$name.bmp" \
         >"$work/$name.out" 2>"$work/$name.err") &
     demo_pid=$!
     pids+=($demo_pid)
@@ -114,7 +114,12 @@ if start_demo keys; then
 fi
 
 # Run 2: one click fires.
-if start_demo click; then
+if start_demo click KORVEX_SCREENSHOT_DIR="$work/shots"; then
+    xdotool key F12
+    wait_line click "^korvex-demo: screenshot $work/shots/korvex-shot-0001\.bmp$" &&
+        is_screenshot "$work/shots/korvex-shot-0001.bmp" &&
+        pass "click: F12 saved korvex-shot-0001.bmp in KORVEX_SCREENSHOT_DIR" ||
+        fail "click: F12 with KORVEX_SCREENSHOT_DIR: $(cat "$work/click.out")"
     xdotool mousemove --window "$window" 480 360
     sleep 0.2
     # The shot clears the turret after 0.16 s and reaches the ship after about a second.

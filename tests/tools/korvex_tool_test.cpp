@@ -68,11 +68,12 @@ TEST_F(KorvexTool, ConvertRoundTripsEveryFormat) {
     EXPECT_EQ(file_bytes(scratch.path("e.KVX"))[0], 0xFD);
 }
 
+// --keep-indices: the pixels as they are, under another picture's palette.
 TEST_F(KorvexTool, ConvertCanTakeThePaletteFromAnotherPicture) {
     Picture p = saved("pixels.kvx", 6, 4, IMAGE_MEMORY);
     Picture q = saved("colours.bmp", 2, 2, IMAGE_BMP);
     ToolResult r = tool("convert " + arg("pixels.kvx") + " " + arg("out.pcx") + " --palette " +
-                        arg("colours.bmp"));
+                     arg("colours.bmp") + " --keep-indices");
     ASSERT_EQ(r.status, 0) << r.err;
     p.palette = q.palette;
     EXPECT_TRUE(holds("out.pcx", p));
@@ -88,7 +89,7 @@ TEST_F(KorvexTool, ConvertFailuresAreOneLineWithTheLibraryMessage) {
     };
     const Case cases[] = {
         {"convert " + arg("missing.bmp") + " " + arg("out.pcx"), "Unable to open file"},
-        {"convert " + arg("rle8.bmp") + " " + arg("out.pcx"), "Unknown or bad file format"},
+        {"convert " + arg("rle8.bmp") + " " + arg("out.pcx"), "compressed with RLE8: the library"},
         {"convert " + arg("ok.bmp") + " " + arg("out.png"), "unknown extension"},
         {"convert " + arg("ok.bmp") + " " + arg("out"), "unknown extension"},
         {"convert " + arg("ok.bmp") + " " + arg("no folder/out.bmp"), "Cannot create file"},
