@@ -36,23 +36,23 @@ TEST_F(SoundTest, AWavFileLoadsAllButItsLastSample) {
     std::vector<uint8_t> samples = pattern(3000);
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavSpec layout;
     } cases[] = {
         {"plain", {}},
-        {"18-byte format chunk", spec([](WavSpec& s) { s.format_size = 18; })},
-        {"extensible PCM", spec([](WavSpec& s) {
+        {"18-byte format chunk", wav_with([](WavSpec& s) { s.format_size = 18; })},
+        {"extensible PCM", wav_with([](WavSpec& s) {
              s.tag = 0xFFFE;
              s.format_size = 40;
          })},
-        {"LIST and fact chunks, one of odd size", spec([](WavSpec& s) {
+        {"LIST and fact chunks, one of odd size", wav_with([](WavSpec& s) {
              s.before_data = {chunk("LIST", {'I', 'N', 'F', 'O', 'x'}),
                               chunk("fact", {1, 2, 3, 4})};
          })},
-        {"23,000 a second", spec([](WavSpec& s) { s.rate = 23000; })},
+        {"23,000 a second", wav_with([](WavSpec& s) { s.rate = 23000; })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string at = scratch.write("in.wav", wav_file(samples, c.spec));
+        std::string at = scratch.write("in.wav", wav_file(samples, c.layout));
         ASSERT_EQ(sound_load_wav(2, at.c_str()), 0);
         EXPECT_EQ(state.sound.slot_length[2], 2999);
         EXPECT_EQ(slot_bytes(2),
@@ -69,7 +69,7 @@ TEST_F(SoundTest, WavRefusals) {
     not_wave[8] = 'X';
     std::vector<uint8_t> no_data = wav_file(samples);
     no_data.resize(36);
-    WavSpec extensible_float = spec([](WavSpec& s) {
+    WavSpec extensible_float = wav_with([](WavSpec& s) {
         s.tag = 0xFFFE;
         s.format_size = 40;
     });
@@ -81,24 +81,26 @@ TEST_F(SoundTest, WavRefusals) {
         int16_t result;
         const char* message;
     } cases[] = {
-        {"2 channels", wav_file(samples, spec([](WavSpec& s) { s.channels = 2; })), 4,
+        {"2 channels", wav_file(samples, wav_with([](WavSpec& s) { s.channels = 2; })), 4,
          "File format not supported"},
-        {"format tag 3", wav_file(samples, spec([](WavSpec& s) { s.tag = 3; })), 4,
+        {"format tag 3", wav_file(samples, wav_with([](WavSpec& s) { s.tag = 3; })), 4,
          "File format not supported"},
-        {"44,100 a second", wav_file(samples, spec([](WavSpec& s) { s.rate = 44100; })), 4,
+        {"44,100 a second", wav_file(samples, wav_with([](WavSpec& s) { s.rate = 44100; })), 4,
          "File format not supported"},
-        {"23,001 a second", wav_file(samples, spec([](WavSpec& s) { s.rate = 23001; })), 4,
+        {"23,001 a second", wav_file(samples, wav_with([](WavSpec& s) { s.rate = 23001; })), 4,
          "File format not supported"},
-        {"16 bits", wav_file(samples, spec([](WavSpec& s) { s.bits = 16; })), 4,
+        {"16 bits", wav_file(samples, wav_with([](WavSpec& s) { s.bits = 16; })), 4,
          "File format not supported"},
         {"extensible float", float_sub, 4, "File format not supported"},
-        {"70,000 samples", wav_file(samples, spec([](WavSpec& s) { s.data_length_field = 70000; })),
-         5, "Sound exceed 64k size limit"},
+        {"70,000 samples",
+         wav_file(samples, wav_with([](WavSpec& s) { s.data_length_field = 70000; })), 5,
+         "Sound exceed 64k size limit"},
         {"not RIFF", not_riff, 3, "Unknown or bad file format"},
         {"not WAVE", not_wave, 3, "Unknown or bad file format"},
         {"no data chunk", no_data, 3, "Unknown or bad file format"},
         {"empty file", {}, 3, "Unknown or bad file format"},
-        {"a short format chunk", wav_file(samples, spec([](WavSpec& s) { s.format_size = 14; })), 3,
+        {"a short format chunk",
+         wav_file(samples, wav_with([](WavSpec& s) { s.format_size = 14; })), 3,
          "Unknown or bad file format"},
     };
     for (const Case& c : cases) {

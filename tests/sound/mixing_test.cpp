@@ -306,9 +306,9 @@ TEST_F(SoundTest, TheCaptureFileHoldsWhatThePlayed) {
     std::vector<uint8_t> played = take_all();
     lib_close();
     std::vector<uint8_t> file = ScratchDir::read(capture);
-    WavSpec spec;
-    spec.rate = 22222;
-    EXPECT_EQ(file, wav_file(played, spec));
+    WavSpec layout;
+    layout.rate = 22222;
+    EXPECT_EQ(file, wav_file(played, layout));
 }
 
 } // namespace korvex::test

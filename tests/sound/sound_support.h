@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch_dir.h"
 #include "image/outside_tools.h"
 #include "korvex/korvex.hpp"
 #include "support/fixture.h"
+#include "support/scratch_dir.h"
 
 namespace korvex::test {
 
@@ -39,8 +39,8 @@ struct WavSpec {
     uint32_t data_length_field = UINT32_MAX;       // the data chunk's size field, if not the data's
 };
 
-// A WavSpec with some fields changed: spec([](WavSpec& s) { s.channels = 2; }).
-template <typename F> WavSpec spec(F change) {
+// A WavSpec with some fields changed: wav_with([](WavSpec& s) { s.channels = 2; }).
+template <typename F> WavSpec wav_with(F change) {
     WavSpec s;
     change(s);
     return s;

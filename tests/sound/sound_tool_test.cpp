@@ -35,19 +35,19 @@ TEST_F(SoundTest, InfoSaysWhetherTheLibraryPlaysAWavFile) {
         std::vector<std::string> lines;
     } cases[] = {
         {"plays",
-         wav_file(pattern(100), spec([](WavSpec& s) {
+         wav_file(pattern(100), wav_with([](WavSpec& s) {
                       s.before_data = {chunk("LIST", {1, 2, 3})};
                   })),
          0,
          {"chunks:  fmt , LIST, data", "format:  PCM, 1 channel, 8 bits, 11025 samples a second",
           "samples: 100", "the library plays it: 99 samples in a sound slot"}},
         {"16 bits",
-         wav_file(pattern(100), spec([](WavSpec& s) { s.bits = 16; })),
+         wav_file(pattern(100), wav_with([](WavSpec& s) { s.bits = 16; })),
          1,
          {"the library does not play it (File format not supported: not 8 bits per sample)",
           "to make one it plays:  sox "}},
         {"too long",
-         wav_file(pattern(10), spec([](WavSpec& s) { s.data_length_field = 70000; })),
+         wav_file(pattern(10), wav_with([](WavSpec& s) { s.data_length_field = 70000; })),
          1,
          {"(Sound exceed 64k size limit: more than 65,535 samples)", "trim 0 5.94"}},
         {"not a WAV file",
