@@ -9,9 +9,10 @@ namespace {
 using K = SettingKind;
 
 constexpr Setting TABLE[] = {
-    {"KORVEX_PLATFORM", K::choice, "sdl|headless", "sdl",
-     "the backend: a window, sound and input through SDL2, or none (a virtual clock)",
-     "when built with SDL2, else `headless`"},
+    {"KORVEX_PLATFORM", K::choice, "sdl|headless|web", "sdl",
+     "the backend: a window, sound and input through SDL2, none (a virtual clock), or the web "
+     "page (in a build for the web)",
+     "when built with SDL2, `web` in a build for the web, else `headless`"},
     {"KORVEX_EMS", K::choice, "on|off", "on", "expanded-memory driver present"},
     {"KORVEX_EMS_PAGES", K::number, "0-32767", "2048", "free 16 KB expanded-memory pages"},
     {"KORVEX_BASE_MEMORY", K::number, "0-2147483647", "2097152", "free base memory in bytes"},
