@@ -15,9 +15,11 @@
 
 #include "korvex/korvex.h"
 #include "lib/blend/blender_maps.h"
+#include "lib/blend/row_blender.h"
 #include "lib/core/layer_size.h"
 #include "lib/core/library_state.h"
 #include "lib/draw/clip.h"
+#include "lib/draw/row_ops.h"
 #include "lib/text/text_layout.h"
 
 using namespace korvex;
@@ -29,10 +31,20 @@ using Clip = draw::Bounds;
 struct Ink {
     const BlenderSlot* map; // null: draw unblended
     uint8_t over(uint8_t c, uint8_t b) const { return map ? blender_mix(*map, c, b) : c; }
+    // The table row colour c blends through, or null where c draws as itself.
+    const uint8_t* row(uint8_t c) const {
+        if (!map || c < map->first || c > map->last) return nullptr;
+        return map->table + (c - map->first) * 256;
+    }
 };
 
+// Columns from .. to of a row in one colour: filled, or blended as a whole row.
 void fill_row(uint8_t* line, int from, int to, uint8_t colour, const Ink& ink) {
-    for (int px = from; px <= to; ++px) line[px] = ink.over(colour, line[px]);
+    size_t n = static_cast<size_t>(to - from + 1);
+    if (const uint8_t* row = ink.row(colour))
+        blend_row(row, line + from, n);
+    else
+        draw::fill_bytes(line + from, colour, n);
 }
 
 // The background box (rows y .. y + rows - 1) and the underline (row y + rows) over the
@@ -80,6 +92,19 @@ void plain_row(uint8_t* at, uint8_t bits, bool bold, uint8_t colour) {
     if (bold && (bits & 1)) at[8] = colour;
 }
 
+// A blended or textured row without bold, wholly inside the clip columns: each of the eight
+// pixels worked out, then kept where the glyph row has its bits, as plain_row does.
+void merged_row(uint8_t* at, uint8_t bits, const uint8_t* colours, const Ink& ink) {
+    uint8_t out[8];
+    for (int k = 0; k < 8; ++k) out[k] = ink.over(colours[k], at[k]);
+    uint64_t mask, old, add;
+    std::memcpy(&mask, row_masks().mask[bits], 8);
+    std::memcpy(&old, at, 8);
+    std::memcpy(&add, out, 8);
+    old = (old & ~mask) | (add & mask);
+    std::memcpy(at, &old, 8);
+}
+
 // One character's glyph rows with its left edge at pen; returns the pen after the rows (the
 // italic steps taken).
 int64_t draw_glyph(uint8_t* pixels, const Clip& clip, int64_t pen, int y, uint8_t ch, int rows,
@@ -91,13 +116,18 @@ int64_t draw_glyph(uint8_t* pixels, const Clip& clip, int64_t pen, int y, uint8_
     bool plain = !textured && !ink.map;
     // The bold pixel blends only together with the texture.
     Ink bold_ink = textured ? ink : Ink{nullptr};
+    uint8_t same[8];
+    std::memset(same, colour, 8);
     for (int r = 0; r < rows; ++r) {
         int row = y + r;
         uint8_t bits = glyph[r];
         if (bits != 0 && row >= clip.y1 && row <= clip.y2) {
             uint8_t* line = pixels + row * LAYER_WIDTH;
-            if (plain && pen >= clip.x1 && pen + 8 <= clip.x2) {
+            bool inside = pen >= clip.x1 && pen + 8 <= clip.x2;
+            if (plain && inside) {
                 plain_row(line + pen, bits, bold, colour);
+            } else if (!bold && inside) {
+                merged_row(line + pen, bits, textured ? texture + r * 8 : same, ink);
             } else {
                 for (int k = 0; k < 8; ++k) {
                     if (!(bits & (0x80 >> k))) continue;
