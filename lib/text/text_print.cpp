@@ -66,18 +66,20 @@ void draw_box_and_underline(uint8_t* pixels, const Clip& clip, int64_t x, int y,
         fill_row(pixels + underline * LAYER_WIDTH, from, to, colour, ink);
 }
 
-// Byte k is FFh where bit 7 - k of the glyph row is set: a row as an 8-pixel write mask.
+// Byte k is FFh where bit 7 - k of the glyph row is set: a row as an 8-pixel write mask. Built
+// at compile time, so that reading it costs no guard or call.
 struct RowMasks {
-    uint8_t mask[256][8];
-    RowMasks() {
+    uint8_t mask[256][8]{};
+    constexpr RowMasks() {
         for (int bits = 0; bits < 256; ++bits)
             for (int k = 0; k < 8; ++k) mask[bits][k] = (bits & (0x80 >> k)) ? 0xFF : 0;
     }
 };
 
+constexpr RowMasks ROW_MASKS;
+
 const RowMasks& row_masks() {
-    static const RowMasks masks;
-    return masks;
+    return ROW_MASKS;
 }
 
 // A plain row wholly inside the clip columns: the eight pixels at once (bold: each set bit
@@ -116,8 +118,6 @@ int64_t draw_glyph(uint8_t* pixels, const Clip& clip, int64_t pen, int y, uint8_
     bool plain = !textured && !ink.map;
     // The bold pixel blends only together with the texture.
     Ink bold_ink = textured ? ink : Ink{nullptr};
-    uint8_t same[8];
-    std::memset(same, colour, 8);
     for (int r = 0; r < rows; ++r) {
         int row = y + r;
         uint8_t bits = glyph[r];
@@ -127,6 +127,8 @@ int64_t draw_glyph(uint8_t* pixels, const Clip& clip, int64_t pen, int y, uint8_
             if (plain && inside) {
                 plain_row(line + pen, bits, bold, colour);
             } else if (!bold && inside) {
+                uint8_t same[8];
+                std::memset(same, colour, 8);
                 merged_row(line + pen, bits, textured ? texture + r * 8 : same, ink);
             } else {
                 for (int k = 0; k < 8; ++k) {
