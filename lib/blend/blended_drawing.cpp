@@ -10,10 +10,12 @@
 
 #include "korvex/korvex.h"
 #include "lib/blend/blender_maps.h"
+#include "lib/blend/row_blender.h"
 #include "lib/core/layer_pair.h"
 #include "lib/core/layer_size.h"
 #include "lib/core/library_state.h"
 #include "lib/draw/clip.h"
+#include "lib/draw/row_ops.h"
 #include "platform/machine.h"
 
 using namespace korvex;
@@ -29,8 +31,35 @@ struct SourceRows {
     }
 };
 
-// Eight pixels per step through 64-bit loads and one store, so the table lookups do not wait
-// on stores that might alias the table.
+// A map that covers every colour but perhaps 0 needs no row table: the entry is read straight
+// from the table, one load fewer per pixel; a map from colour 0 also needs no subtraction.
+bool covers_all(const BlenderSlot& slot) {
+    return slot.first <= 1 && slot.last == 255;
+}
+
+// Source colour 0 leaves the destination, the others blend: the loop the whole-layer pass and
+// transparent sprite rows share. Four pixels a step, the branch on each as the source's colour-0
+// runs make it predictable.
+template <unsigned FIRST>
+inline void blend_nonzero(const uint8_t* table, const uint8_t* from, uint8_t* to, size_t count) {
+    size_t i = 0;
+    auto one = [&](size_t k) {
+        if (unsigned c = from[k]) to[k] = table[(c - FIRST) << 8 | to[k]];
+    };
+    for (; i + 4 <= count; i += 4) one(i), one(i + 1), one(i + 2), one(i + 3);
+    for (; i < count; ++i) one(i);
+}
+
+void blend_nonzero(const BlenderSlot& slot, const uint8_t* from, uint8_t* to, size_t count) {
+    if (slot.first == 0)
+        blend_nonzero<0>(slot.table, from, to, count);
+    else
+        blend_nonzero<1>(slot.table, from, to, count);
+}
+
+// Any map: each source colour through its row (colour 0 through the identity row), eight
+// pixels per step through 64-bit loads and one store, so the table lookups do not wait on
+// stores that might alias the table.
 void blend_span(const SourceRows& rows, const uint8_t* source, uint8_t* destination,
                 uint32_t count) {
     uint32_t i = 0;
@@ -45,27 +74,11 @@ void blend_span(const SourceRows& rows, const uint8_t* source, uint8_t* destinat
     for (; i < count; ++i) destination[i] = rows.row[source[i]][destination[i]];
 }
 
-// A row of the layer through one table row.
-void blend_row(const uint8_t* table_row, uint8_t* p, size_t count) {
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        uint64_t d, out = 0;
-        std::memcpy(&d, p + i, 8);
-        for (int b = 0; b < 64; b += 8) out |= uint64_t{table_row[(d >> b) & 0xFF]} << b;
-        std::memcpy(p + i, &out, 8);
-    }
-    for (; i < count; ++i) p[i] = table_row[p[i]];
-}
-
-// One sprite row. A map that covers every colour but perhaps 0 needs no row table: the entry
-// is read straight from the table, one load fewer per pixel.
+// One sprite row.
 void blend_sprite_row(const BlenderSlot& slot, bool transparent, const uint8_t* from, uint8_t* to,
                       int count) {
-    if (transparent && slot.first <= 1 && slot.last == 255) {
-        const uint8_t* table = slot.table;
-        unsigned first = slot.first;
-        for (int i = 0; i < count; ++i)
-            if (unsigned c = from[i]) to[i] = table[(c - first) * 256 + to[i]];
+    if (transparent && covers_all(slot)) {
+        blend_nonzero(slot, from, to, static_cast<size_t>(count));
         return;
     }
     const uint8_t* const* rows = slot.rows;
@@ -92,11 +105,12 @@ KORVEX_API void box_fill_blended(int16_t layer, int16_t x1, int16_t y1, int16_t 
     if (left > right || top > bottom) return;
     size_t width = static_cast<size_t>(right - left + 1);
     if (c < slot->first || c > slot->last) {
-        for (int y = top; y <= bottom; ++y) std::memset(pixels + y * LAYER_WIDTH + left, c, width);
+        for (int y = top; y <= bottom; ++y)
+            draw::fill_bytes(pixels + y * LAYER_WIDTH + left, c, width);
         return;
     }
-    const uint8_t* row = slot->table + (c - slot->first) * 256;
-    for (int y = top; y <= bottom; ++y) blend_row(row, pixels + y * LAYER_WIDTH + left, width);
+    blend_rows(slot->table + (c - slot->first) * 256, pixels + top * LAYER_WIDTH + left,
+               LAYER_WIDTH, width, bottom - top + 1);
 }
 
 KORVEX_API void sprite_put_blended(int16_t layer, int16_t x, int16_t y, const uint8_t* block,
@@ -111,20 +125,34 @@ KORVEX_API void sprite_put_blended(int16_t layer, int16_t x, int16_t y, const ui
     bool transparent = state.draw.solid_mode == 0;
     uint8_t* pixels = layer_map(layer);
 
-    for (int r = 0; r < height; ++r) {
-        int row = y + r;
-        if (row < clip.y1) continue;
-        if (row > clip.y2) break;
-        const uint8_t* from = source + r * width + first_column;
-        // Within the row, as the columns are clipped.
-        uint8_t* to = pixels + (row * LAYER_WIDTH + x + first_column);
-        blend_sprite_row(*slot, transparent, from, to, last_column - first_column + 1);
+    int first_row = std::max(0, clip.y1 - y), last_row = std::min(height - 1, clip.y2 - y);
+    if (first_row > last_row || first_column > last_column) return;
+    size_t count = static_cast<size_t>(last_column - first_column + 1);
+    // Rows and columns within the clip box, so within the layer.
+    const uint8_t* from = source + first_row * width + first_column;
+    uint8_t* to = pixels + ((y + first_row) * LAYER_WIDTH + x + first_column);
+    int rows = last_row - first_row + 1;
+    if (transparent && covers_all(*slot)) {
+        auto each = [&](auto one_row) {
+            for (; rows > 0; --rows, from += width, to += LAYER_WIDTH)
+                one_row(slot->table, from, to, count);
+        };
+        slot->first == 0 ? each(blend_nonzero<0>) : each(blend_nonzero<1>);
+        return;
     }
+    for (; rows > 0; --rows, from += width, to += LAYER_WIDTH)
+        blend_sprite_row(*slot, transparent, from, to, static_cast<int>(count));
 }
 
 KORVEX_API void layer_copy_blended(int16_t source, int16_t destination, int16_t map) {
     const BlenderSlot* slot = blender_active(map);
     if (!slot || source == destination) return;
+    if (covers_all(*slot)) {
+        for_layer_pair(source, destination, [&](const uint8_t* from, uint8_t* to, uint32_t n) {
+            blend_nonzero(*slot, from, to, n);
+        });
+        return;
+    }
     SourceRows rows(*slot);
     for_layer_pair(source, destination, [&](const uint8_t* from, uint8_t* to, uint32_t n) {
         blend_span(rows, from, to, n);

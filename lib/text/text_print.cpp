@@ -15,9 +15,11 @@
 
 #include "korvex/korvex.h"
 #include "lib/blend/blender_maps.h"
+#include "lib/blend/row_blender.h"
 #include "lib/core/layer_size.h"
 #include "lib/core/library_state.h"
 #include "lib/draw/clip.h"
+#include "lib/draw/row_ops.h"
 #include "lib/text/text_layout.h"
 
 using namespace korvex;
@@ -29,10 +31,20 @@ using Clip = draw::Bounds;
 struct Ink {
     const BlenderSlot* map; // null: draw unblended
     uint8_t over(uint8_t c, uint8_t b) const { return map ? blender_mix(*map, c, b) : c; }
+    // The table row colour c blends through, or null where c draws as itself.
+    const uint8_t* row(uint8_t c) const {
+        if (!map || c < map->first || c > map->last) return nullptr;
+        return map->table + (c - map->first) * 256;
+    }
 };
 
+// Columns from .. to of a row in one colour: filled, or blended as a whole row.
 void fill_row(uint8_t* line, int from, int to, uint8_t colour, const Ink& ink) {
-    for (int px = from; px <= to; ++px) line[px] = ink.over(colour, line[px]);
+    size_t n = static_cast<size_t>(to - from + 1);
+    if (const uint8_t* row = ink.row(colour))
+        blend_row(row, line + from, n);
+    else
+        draw::fill_bytes(line + from, colour, n);
 }
 
 // The background box (rows y .. y + rows - 1) and the underline (row y + rows) over the
@@ -54,18 +66,20 @@ void draw_box_and_underline(uint8_t* pixels, const Clip& clip, int64_t x, int y,
         fill_row(pixels + underline * LAYER_WIDTH, from, to, colour, ink);
 }
 
-// Byte k is FFh where bit 7 - k of the glyph row is set: a row as an 8-pixel write mask.
+// Byte k is FFh where bit 7 - k of the glyph row is set: a row as an 8-pixel write mask. Built
+// at compile time, so that reading it costs no guard or call.
 struct RowMasks {
-    uint8_t mask[256][8];
-    RowMasks() {
+    uint8_t mask[256][8]{};
+    constexpr RowMasks() {
         for (int bits = 0; bits < 256; ++bits)
             for (int k = 0; k < 8; ++k) mask[bits][k] = (bits & (0x80 >> k)) ? 0xFF : 0;
     }
 };
 
+constexpr RowMasks ROW_MASKS;
+
 const RowMasks& row_masks() {
-    static const RowMasks masks;
-    return masks;
+    return ROW_MASKS;
 }
 
 // A plain row wholly inside the clip columns: the eight pixels at once (bold: each set bit
@@ -78,6 +92,19 @@ void plain_row(uint8_t* at, uint8_t bits, bool bold, uint8_t colour) {
     old = (old & ~mask) | (fill & mask);
     std::memcpy(at, &old, 8);
     if (bold && (bits & 1)) at[8] = colour;
+}
+
+// A blended or textured row without bold, wholly inside the clip columns: each of the eight
+// pixels worked out, then kept where the glyph row has its bits, as plain_row does.
+void merged_row(uint8_t* at, uint8_t bits, const uint8_t* colours, const Ink& ink) {
+    uint8_t out[8];
+    for (int k = 0; k < 8; ++k) out[k] = ink.over(colours[k], at[k]);
+    uint64_t mask, old, add;
+    std::memcpy(&mask, row_masks().mask[bits], 8);
+    std::memcpy(&old, at, 8);
+    std::memcpy(&add, out, 8);
+    old = (old & ~mask) | (add & mask);
+    std::memcpy(at, &old, 8);
 }
 
 // One character's glyph rows with its left edge at pen; returns the pen after the rows (the
@@ -96,8 +123,13 @@ int64_t draw_glyph(uint8_t* pixels, const Clip& clip, int64_t pen, int y, uint8_
         uint8_t bits = glyph[r];
         if (bits != 0 && row >= clip.y1 && row <= clip.y2) {
             uint8_t* line = pixels + row * LAYER_WIDTH;
-            if (plain && pen >= clip.x1 && pen + 8 <= clip.x2) {
+            bool inside = pen >= clip.x1 && pen + 8 <= clip.x2;
+            if (plain && inside) {
                 plain_row(line + pen, bits, bold, colour);
+            } else if (!bold && inside) {
+                uint8_t same[8];
+                std::memset(same, colour, 8);
+                merged_row(line + pen, bits, textured ? texture + r * 8 : same, ink);
             } else {
                 for (int k = 0; k < 8; ++k) {
                     if (!(bits & (0x80 >> k))) continue;
