@@ -24,6 +24,8 @@
 // program without one ends as its own shutdown would: lib_close, then exit status 0. When no window
 // can be opened the program runs on without one, and says so once. The sound card plays into an
 // audio device whose own thread runs the card and its interrupt handler (sdl_audio.h).
+// SDL2 itself is opened when the backend attaches (sdl_api.h); without it the program runs on
+// as without a window, silent and without controllers, and says so once.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
