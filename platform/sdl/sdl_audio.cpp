@@ -1,6 +1,11 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+
+// Last: it routes the SDL calls below through the library loaded at run time.
+#include "platform/sdl/sdl_api.h"
 
 namespace korvex::platform::sdl {
 
@@ -13,10 +18,16 @@ void Audio::pull(void* self, Uint8* stream, int length) {
     if (audio->card_)
         audio->card_->render(stream, static_cast<uint32_t>(length));
     else
-        SDL_memset(stream, 128, static_cast<size_t>(length));
+        std::memset(stream, 128, static_cast<size_t>(length));
 }
 
 bool Audio::open(uint32_t rate) {
+    std::string why;
+    if (!sdl_api_load(why)) {
+        std::fprintf(stderr, "korvex: no sound (%s)\n", why.c_str());
+        failed_ = true;
+        return false;
+    }
     if (!subsystem_) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             std::fprintf(stderr, "korvex: no sound (SDL cannot start its audio: %s)\n",

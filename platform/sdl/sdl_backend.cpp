@@ -22,8 +22,10 @@
 // The screenshot key calls the program's saver here, at a service point on the program's thread
 // (never on the window's). Closing the window calls the program's close handler there too; a
 // program without one ends as its own shutdown would: lib_close, then exit status 0. When no window
-// can be opened the program runs on without one, and says so once. The sound card plays into an audio
-// device whose own thread runs the card and its interrupt handler (sdl_audio.h).
+// can be opened the program runs on without one, and says so once. The sound card plays into an
+// audio device whose own thread runs the card and its interrupt handler (sdl_audio.h).
+// SDL2 itself is opened when the backend attaches (sdl_api.h); without it the program runs on
+// as without a window, silent and without controllers, and says so once.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -34,12 +36,14 @@
 
 #include "korvex/korvex.h"
 #include "platform/machine.h"
-#include "platform/sdl/sdl_controllers.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_controllers.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_settings.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/window_requests.h"
+// Last: it routes SDL's names through the library loaded at run time.
+#include "platform/sdl/sdl_api.h"
 
 namespace korvex::platform {
 
@@ -65,7 +69,18 @@ class SdlBackend final : public Backend {
 
     void attach(Machine& machine) override {
         machine_ = &machine;
-        if (controllers_on_) {
+        // SDL2 is opened here, when this backend is chosen, and never by a headless program.
+        // Without it the program runs on as it does without a window: no sound, no controllers.
+        std::string why;
+        bool loaded = sdl::sdl_api_load(why);
+        if (!loaded) {
+            window_failed_ = true;
+            std::fprintf(stderr,
+                         "korvex: no window, sound or game controllers (%s); the program runs on "
+                         "without them (KORVEX_PLATFORM=headless does so on purpose)\n",
+                         why.c_str());
+        }
+        if (loaded && controllers_on_) {
             std::string error;
             controllers_ = sdl::Controllers::open(epoch_, error);
             if (!controllers_)
@@ -80,6 +95,7 @@ class SdlBackend final : public Backend {
         hooks.beating = [this] { return window_open_.load(std::memory_order_relaxed); };
         hooks.tick = [] { service_due.store(true, std::memory_order_relaxed); };
         ticker_ = std::make_unique<sdl::Ticker>(std::move(hooks));
+        if (!loaded) return; // the card keeps its own time through the scheduler, silently
         audio_.card_set(&machine.sound_card);
         machine.sound_card.output_attach(&audio_);
     }

@@ -1,8 +1,8 @@
 #include "platform/sdl/sdl_controllers.h"
 
-#include <SDL.h>
-
 #include "platform/scheduler.h"
+// Last: it routes the SDL calls below through the library loaded at run time.
+#include "platform/sdl/sdl_api.h"
 
 namespace korvex::platform::sdl {
 
@@ -72,6 +72,7 @@ struct Controllers::Devices {
 };
 
 std::unique_ptr<Controllers> Controllers::open(TimePoint epoch, std::string& error) {
+    if (!sdl_api_load(error)) return nullptr;
     std::unique_ptr<Controllers> c(new Controllers(epoch));
     std::mutex m;
     std::condition_variable cv;

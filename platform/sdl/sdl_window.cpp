@@ -1,7 +1,5 @@
 #include "platform/sdl/sdl_window.h"
 
-#include <SDL.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,8 @@
 #include "platform/pointer_pixels.h"
 #include "platform/screen_pixels.h"
 #include "platform/window_requests.h"
+// Last: it routes the SDL calls below through the library loaded at run time.
+#include "platform/sdl/sdl_api.h"
 
 namespace korvex::platform::sdl {
 
@@ -57,6 +57,7 @@ Window::Window(const DisplaySettings& settings, TimePoint epoch)
 
 std::unique_ptr<Window> Window::open(const DisplaySettings& settings, TimePoint epoch,
                                      std::string& error) {
+    if (!sdl_api_load(error)) return nullptr;
     std::unique_ptr<Window> w(new Window(settings, epoch));
     std::mutex started_mutex;
     std::condition_variable started_cv;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include <SDL_keyboard.h>
@@ -10,6 +11,11 @@
 
 namespace korvex::platform::sdl {
 namespace {
+
+// For the messages: the test process does not load SDL2 itself.
+std::string scancode_name(SDL_Scancode code) {
+    return "scancode " + std::to_string(static_cast<int>(code));
+}
 
 std::vector<uint8_t> bytes(SDL_Scancode code, bool pressed, KeyModifiers held = {}) {
     uint8_t out[MAX_SET1_BYTES];
@@ -91,7 +97,7 @@ TEST(Keymap, KeysSendTheirSet1Bytes) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(bytes(c.code, c.pressed, c.held), c.expected)
-            << SDL_GetScancodeName(c.code) << (c.pressed ? " pressed" : " released");
+            << scancode_name(c.code) << (c.pressed ? " pressed" : " released");
 }
 
 // Over the whole table: a release is the press plus 80h on its last byte, and no two keys send
@@ -104,23 +110,23 @@ TEST(Keymap, EveryKeyHasItsOwnCodeAndAMatchingBreak) {
         if (sc == SDL_SCANCODE_PAUSE || sc == SDL_SCANCODE_PRINTSCREEN) continue;
         std::vector<uint8_t> make = bytes(sc, true), brk = bytes(sc, false);
         if (make.empty()) {
-            EXPECT_TRUE(brk.empty()) << SDL_GetScancodeName(sc);
+            EXPECT_TRUE(brk.empty()) << scancode_name(sc);
             continue;
         }
         ++mapped;
-        ASSERT_EQ(make.size(), brk.size()) << SDL_GetScancodeName(sc);
-        EXPECT_LT(make.back(), 0x80) << SDL_GetScancodeName(sc);
-        EXPECT_EQ(brk.back(), make.back() | 0x80) << SDL_GetScancodeName(sc);
+        ASSERT_EQ(make.size(), brk.size()) << scancode_name(sc);
+        EXPECT_LT(make.back(), 0x80) << scancode_name(sc);
+        EXPECT_EQ(brk.back(), make.back() | 0x80) << scancode_name(sc);
         if (make.size() == 2) {
-            EXPECT_EQ(make[0], 0xE0) << SDL_GetScancodeName(sc);
+            EXPECT_EQ(make[0], 0xE0) << scancode_name(sc);
         }
         uint32_t key = 0;
         for (uint8_t b : make) key = key << 8 | b;
         auto [it, fresh] = owner.emplace(key, code);
         if (!fresh) {
             EXPECT_TRUE(it->second == SDL_SCANCODE_BACKSLASH && code == SDL_SCANCODE_NONUSHASH)
-                << SDL_GetScancodeName(sc) << " sends the bytes of "
-                << SDL_GetScancodeName(static_cast<SDL_Scancode>(it->second));
+                << scancode_name(sc) << " sends the bytes of "
+                << scancode_name(static_cast<SDL_Scancode>(it->second));
         }
     }
     EXPECT_GE(mapped, 101); // a full 102-key board, less Pause and Print Screen, plus extras
