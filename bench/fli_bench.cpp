@@ -23,15 +23,9 @@ void draw_picture(uint8_t* pixels, uint8_t* palette);
 namespace {
 
 using Bytes = tool::fli::Bytes;
+using tool::fli::put16;
+using tool::fli::put32;
 
-void put16(Bytes& b, uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(Bytes& b, uint32_t v) {
-    put16(b, static_cast<uint16_t>(v));
-    put16(b, static_cast<uint16_t>(v >> 16));
-}
 void frame(Bytes& out, const std::vector<std::pair<uint16_t, Bytes>>& chunks) {
     uint32_t size = 16;
     for (const auto& c : chunks) size += static_cast<uint32_t>(6 + c.second.size());

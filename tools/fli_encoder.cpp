@@ -17,15 +17,6 @@ constexpr int PACKET_MAX = 127;
 // Equal pixels worth a run of their own rather than a place in a copy.
 constexpr int BRUN_RUN_MIN = 3, LC_RUN_MIN = 4;
 
-void put16(Bytes& b, uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(Bytes& b, uint32_t v) {
-    put16(b, static_cast<uint16_t>(v));
-    put16(b, static_cast<uint16_t>(v >> 16));
-}
-
 int run_length(const uint8_t* p, int from, int to) {
     int n = 1;
     while (from + n < to && p[from + n] == p[from]) ++n;

@@ -12,6 +12,16 @@ namespace tool::fli {
 
 using Bytes = std::vector<uint8_t>;
 
+// Little-endian words, as FLI files keep them.
+inline void put16(Bytes& b, uint16_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+inline void put32(Bytes& b, uint32_t v) {
+    put16(b, static_cast<uint16_t>(v));
+    put16(b, static_cast<uint16_t>(v >> 16));
+}
+
 struct Frame {
     Bytes pixels;                     // 64,000
     std::array<uint8_t, 768> palette; // 0 to 63 each
