@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/screen_pixels.h"
+#include "platform/common/screen_pixels.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 # The library's sources, for the project and for the fuzz project alike.
 #
 #   korvex_library_sources(OUT WITH_SDL)
-# sets OUT to every source of lib/ and platform/ (the SDL backend's when WITH_SDL, the web
+# sets OUT to every source of lib/ and platform/: the machine at the top, the device models in
+# devices/, what every backend shares in common/, the headless backend (the SDL backend's when WITH_SDL, the web
 # backend's in an Emscripten build) and the table
 # of the backends built, generated into the caller's binary folder. Sources are found by folder:
 # a new file in lib/ or platform/ needs no change here. Each folder platform/<name>/ gives
@@ -12,6 +13,7 @@ cmake_path(NORMAL_PATH KORVEX_ROOT)
 function(korvex_library_sources out with_sdl)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${KORVEX_ROOT}/lib/*.cpp)
   file(GLOB platform_sources CONFIGURE_DEPENDS ${KORVEX_ROOT}/platform/*.cpp
+    ${KORVEX_ROOT}/platform/devices/*.cpp ${KORVEX_ROOT}/platform/common/*.cpp
     ${KORVEX_ROOT}/platform/headless/*.cpp)
   list(APPEND sources ${platform_sources})
   set(backends headless)

@@ -16,18 +16,18 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/dma.h"
-#include "platform/dos.h"
-#include "platform/ems.h"
-#include "platform/game_port.h"
-#include "platform/interrupts.h"
-#include "platform/interval_timer.h"
-#include "platform/keyboard_controller.h"
-#include "platform/mouse.h"
+#include "platform/devices/dma.h"
+#include "platform/devices/dos.h"
+#include "platform/devices/ems.h"
+#include "platform/devices/game_port.h"
+#include "platform/devices/interrupts.h"
+#include "platform/devices/interval_timer.h"
+#include "platform/devices/keyboard_controller.h"
+#include "platform/devices/mouse.h"
 #include "platform/scheduler.h"
 #include "platform/settings.h"
-#include "platform/sound_card.h"
-#include "platform/vga.h"
+#include "platform/devices/sound_card.h"
+#include "platform/devices/vga.h"
 
 namespace korvex::platform {
 

@@ -1,7 +1,7 @@
 // Far addresses of the library's own interrupt-time code on the current machine.
 #pragma once
 
-#include "platform/interrupts.h"
+#include "platform/devices/interrupts.h"
 
 namespace korvex {
 

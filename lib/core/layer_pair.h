@@ -10,7 +10,7 @@
 #include "korvex/korvex.h"
 #include "lib/core/layer_size.h"
 #include "lib/core/library_state.h"
-#include "platform/ems.h"
+#include "platform/devices/ems.h"
 #include "platform/machine.h"
 
 namespace korvex {
@@ -24,7 +24,7 @@ inline bool is_ems_layer(int16_t layer) {
 
 // Physical pages `physical` and `physical` + 1 show pages `page` and `page` + 1 of the layer.
 // A physical page that shows one of the two elsewhere is unmapped first: a page shown twice stays
-// coherent on a real driver, but not in the copying form of the window (platform/ems.h).
+// coherent on a real driver, but not in the copying form of the window (platform/devices/ems.h).
 inline void ems_map_pair(uint8_t physical, int16_t layer, uint16_t page) {
     auto& ems = platform::machine().ems;
     uint16_t handle = state.core.ems_handle;
@@ -48,7 +48,7 @@ inline void ems_unmap_pair(uint8_t physical) {
 
 // One half of the split window: work over the first n bytes of physical pages 0-1 (source) and
 // 2-3 (destination), a page at a time, at the addresses where the model keeps those bytes during
-// a deferral (platform/ems.h). The work treats each byte on its own, so the split cannot show.
+// a deferral (platform/devices/ems.h). The work treats each byte on its own, so the split cannot show.
 template <class Work> void split_window_half(Work& work, uint32_t n) {
     auto& ems = platform::machine().ems;
     constexpr uint32_t PAGE = platform::EMS_PAGE_SIZE;

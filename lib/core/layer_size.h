@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/screen_size.h"
+#include "platform/devices/screen_size.h"
 
 namespace korvex {
 

@@ -8,7 +8,7 @@
 // copied whole. Afterwards the pages mapped here are unmapped again (so that no page is ever shown
 // twice) and ems_mapped_page is FFFFh: the next layer_map maps afresh. Source pixels off the
 // layer are left out like the destination pixels outside the clip box. The maps are deferred
-// (platform/ems.h): the rows are reached where the model keeps the pages, so a block copy moves
+// (platform/devices/ems.h): the rows are reached where the model keeps the pages, so a block copy moves
 // no page through the window.
 #include <algorithm>
 #include <cstring>

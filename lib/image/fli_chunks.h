@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "platform/vga.h"
+#include "platform/devices/vga.h"
 
 namespace korvex::fli {
 

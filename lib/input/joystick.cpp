@@ -1,7 +1,7 @@
 // The joystick poll: both sticks of the game port, read once.
 //
 // Each axis is timed by counting port reads while its one-shot runs, so a count is the number
-// of the last read that still saw the axis bit at 1 (the model's scale: platform/game_port.h).
+// of the last read that still saw the axis bit at 1 (the model's scale: platform/devices/game_port.h).
 // A stick whose bits do not both fall within 65,535 reads is not there: its presence flag is
 // left as it was, and its counts end at 65,534.
 #include "korvex/korvex.h"

@@ -1,7 +1,7 @@
 #include "lib/sound/card_access.h"
 
 #include "lib/core/library_state.h"
-#include "platform/io_ports.h"
+#include "platform/devices/io_ports.h"
 #include "platform/machine.h"
 
 namespace korvex::sound {

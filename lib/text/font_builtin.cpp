@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "lib/core/library_state.h"
-#include "platform/vga.h"
+#include "platform/devices/vga.h"
 
 namespace korvex {
 

@@ -41,7 +41,7 @@
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_settings.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/window_requests.h"
+#include "platform/common/window_requests.h"
 // Last: it routes SDL's names through the library loaded at run time.
 #include "platform/sdl/sdl_api.h"
 

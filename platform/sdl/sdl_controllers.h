@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/game_port.h"
+#include "platform/devices/game_port.h"
 
 namespace korvex::platform::sdl {
 

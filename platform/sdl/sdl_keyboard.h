@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/vga.h"
+#include "platform/devices/vga.h"
 
 namespace korvex::platform::sdl {
 

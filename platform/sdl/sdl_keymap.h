@@ -1,12 +1,12 @@
 // The PC keyboard's bytes for an SDL scancode. SDL's scancodes are the keys' USB usages, so the
-// table is the one every backend shares (platform/set1_keymap.h).
+// table is the one every backend shares (platform/common/set1_keymap.h).
 #pragma once
 
 #include <SDL_scancode.h>
 
 #include <cstdint>
 
-#include "platform/set1_keymap.h"
+#include "platform/common/set1_keymap.h"
 
 namespace korvex::platform::sdl {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "platform/machine.h"
-#include "platform/pointer_pixels.h"
-#include "platform/screen_pixels.h"
-#include "platform/window_requests.h"
+#include "platform/common/pointer_pixels.h"
+#include "platform/common/screen_pixels.h"
+#include "platform/common/window_requests.h"
 // Last: it routes the SDL calls below through the library loaded at run time.
 #include "platform/sdl/sdl_api.h"
 

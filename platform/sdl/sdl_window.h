@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/mouse.h"
+#include "platform/devices/mouse.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_mouse.h"
 #include "platform/sdl/sdl_settings.h"

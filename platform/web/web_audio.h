@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/sound_card.h"
+#include "platform/devices/sound_card.h"
 
 namespace korvex::platform::web {
 

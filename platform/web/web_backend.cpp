@@ -13,7 +13,7 @@
 // drawing at each retrace start.
 //
 // Keys come from KeyboardEvent.code (the physical position) as set-1 bytes with their E0h
-// prefixes (platform/set1_keymap.h); the page losing focus releases every held key. The mouse
+// prefixes (platform/common/set1_keymap.h); the page losing focus releases every held key. The mouse
 // is mapped through the canvas's shown size to the 320x200 picture. A program that polls
 // without waiting still gives the page a turn every 50 ms.
 //
@@ -30,9 +30,9 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "platform/pointer_pixels.h"
-#include "platform/screen_pixels.h"
-#include "platform/set1_keymap.h"
+#include "platform/common/pointer_pixels.h"
+#include "platform/common/screen_pixels.h"
+#include "platform/common/set1_keymap.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_keymap.h"
 

@@ -1,5 +1,5 @@
 // The browser's KeyboardEvent.code (the key's physical position, whatever the layout) as the
-// key's USB usage, which platform/set1_keymap.h turns into the PC keyboard's bytes.
+// key's USB usage, which platform/common/set1_keymap.h turns into the PC keyboard's bytes.
 #pragma once
 
 #include <cstdint>

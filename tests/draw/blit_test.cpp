@@ -1,7 +1,7 @@
 // Whole-layer transparent and mask copies, block_copy, and scrolling, on every kind of layer.
 #include "draw_support.h"
 #include "plain_walk.h"
-#include "platform/ems.h"
+#include "platform/devices/ems.h"
 #include "support/fixture.h"
 #include "support/window_kinds.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "platform/dos_disk.h"
+#include "platform/devices/dos_disk.h"
 #include "support/fixture.h"
 
 namespace korvex::test {

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/ems.h"
+#include "platform/devices/ems.h"
 #include "support/window_kinds.h"
 
 namespace korvex::platform {

@@ -1,7 +1,7 @@
 // The game port model's bits and its scale.
 #include <gtest/gtest.h>
 
-#include "platform/game_port.h"
+#include "platform/devices/game_port.h"
 
 namespace korvex::platform {
 

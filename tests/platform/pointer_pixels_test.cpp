@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/pointer_pixels.h"
-#include "platform/screen_pixels.h"
+#include "platform/common/pointer_pixels.h"
+#include "platform/common/screen_pixels.h"
 
 namespace korvex::platform {
 namespace {

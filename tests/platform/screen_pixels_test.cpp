@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/screen_pixels.h"
+#include "platform/common/screen_pixels.h"
 
 namespace korvex::platform {
 namespace {

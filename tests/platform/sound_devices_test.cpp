@@ -1,5 +1,5 @@
 // The DMA controller and the sound card as the library's ports see them.
-#include "platform/io_ports.h"
+#include "platform/devices/io_ports.h"
 #include "support/fixture.h"
 
 namespace korvex::test {

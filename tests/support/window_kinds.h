@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/ems.h"
+#include "platform/devices/ems.h"
 #include "support/fixture.h"
 
 namespace korvex::test {

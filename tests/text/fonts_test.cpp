@@ -4,7 +4,7 @@
 
 #include "korvex/korvex.hpp"
 #include "lib/core/errors.h"
-#include "platform/vga.h"
+#include "platform/devices/vga.h"
 #include "support/fixture.h"
 #include "support/scratch_dir.h"
 #include "text/text_font.h"

@@ -1,4 +1,4 @@
-#include "platform/ems.h"
+#include "platform/devices/ems.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/keyboard_controller.h"
+#include "platform/devices/keyboard_controller.h"
 
 namespace korvex::platform {
 

@@ -2,7 +2,7 @@
 // project. The art lives in vga_font_glyphs.inc as text (one header line "0xNN name", then
 // eight rows of '.' and '#'); it is turned into the 2,048-byte table while compiling, and a
 // malformed or incomplete file stops the build.
-#include "platform/vga.h"
+#include "platform/devices/vga.h"
 
 #include <array>
 #include <string_view>
@@ -12,7 +12,7 @@ namespace korvex::platform {
 namespace {
 
 constexpr std::string_view FONT_SOURCE =
-#include "platform/vga_font_glyphs.inc"
+#include "platform/devices/vga_font_glyphs.inc"
     ;
 
 struct ParsedFont {

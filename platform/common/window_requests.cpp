@@ -1,4 +1,4 @@
-#include "platform/window_requests.h"
+#include "platform/common/window_requests.h"
 
 #include <atomic>
 #include <mutex>

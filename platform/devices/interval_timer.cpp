@@ -1,4 +1,4 @@
-#include "platform/interval_timer.h"
+#include "platform/devices/interval_timer.h"
 
 namespace korvex::platform {
 

@@ -13,7 +13,7 @@
 // handler (installed at start) keeps the flags byte as the BIOS does.
 #pragma once
 
-#include "platform/interrupts.h"
+#include "platform/devices/interrupts.h"
 #include "platform/scheduler.h"
 #include <cstdint>
 

@@ -48,8 +48,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dma.h"
-#include "platform/interrupts.h"
+#include "platform/devices/dma.h"
+#include "platform/devices/interrupts.h"
 #include "platform/scheduler.h"
 
 namespace korvex::platform {

@@ -1,4 +1,4 @@
-#include "platform/sound_card.h"
+#include "platform/devices/sound_card.h"
 
 #include <algorithm>
 #include <cstring>

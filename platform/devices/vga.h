@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/screen_size.h"
+#include "platform/devices/screen_size.h"
 
 namespace korvex::platform {
 

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/mouse.h"
+#include "platform/devices/mouse.h"
 
 namespace korvex::platform {
 

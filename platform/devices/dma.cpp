@@ -1,4 +1,4 @@
-#include "platform/dma.h"
+#include "platform/devices/dma.h"
 
 namespace korvex::platform {
 

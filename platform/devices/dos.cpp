@@ -1,4 +1,4 @@
-#include "platform/dos.h"
+#include "platform/devices/dos.h"
 
 #include <cstdlib>
 #include <cstring>

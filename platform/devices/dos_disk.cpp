@@ -1,4 +1,4 @@
-#include "platform/dos_disk.h"
+#include "platform/devices/dos_disk.h"
 
 #include <climits>
 #include <cstdio>

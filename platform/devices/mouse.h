@@ -34,7 +34,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/interrupts.h"
+#include "platform/devices/interrupts.h"
 #include "platform/scheduler.h"
 
 namespace korvex::platform {

@@ -1,4 +1,4 @@
-#include "platform/game_port.h"
+#include "platform/devices/game_port.h"
 
 namespace korvex::platform {
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/dos_disk.h"
+#include "platform/devices/dos_disk.h"
 
 namespace korvex::platform {
 

@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/interrupts.h"
+#include "platform/devices/interrupts.h"
 
 namespace korvex::platform {
 

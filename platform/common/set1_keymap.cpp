@@ -1,4 +1,4 @@
-#include "platform/set1_keymap.h"
+#include "platform/common/set1_keymap.h"
 
 #include <array>
 #include <initializer_list>

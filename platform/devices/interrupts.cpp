@@ -1,4 +1,4 @@
-#include "platform/interrupts.h"
+#include "platform/devices/interrupts.h"
 
 namespace korvex::platform {
 

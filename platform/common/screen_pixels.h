@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/screen_size.h"
+#include "platform/devices/screen_size.h"
 
 namespace korvex::platform {
 

@@ -25,8 +25,8 @@
 #include <map>
 #include <string>
 
-#include "platform/dos_disk.h"
-#include "platform/interrupts.h"
+#include "platform/devices/dos_disk.h"
+#include "platform/devices/interrupts.h"
 
 namespace korvex::platform {
 

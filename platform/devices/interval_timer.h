@@ -22,7 +22,7 @@
 #include <cstdint>
 
 #include "platform/backend.h"
-#include "platform/interrupts.h"
+#include "platform/devices/interrupts.h"
 #include "platform/scheduler.h"
 
 namespace korvex::platform {

@@ -1,4 +1,4 @@
-#include "platform/vga.h"
+#include "platform/devices/vga.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/screen_pixels.h"
+#include "platform/common/screen_pixels.h"
 
 namespace korvex::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/io_ports.h"
+#include "platform/devices/io_ports.h"
 
 #include "platform/machine.h"
 
