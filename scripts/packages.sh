@@ -25,3 +25,5 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3 i
 # What the web page needs (scripts/web), and its browser check (tests/web/browser_check.py).
 WEB_PACKAGES=(cmake ninja-build emscripten node-acorn python3)
 WEB_CHECK_PACKAGES=(chromium chromium-driver python3-selenium)
+# What the API reference needs (scripts/docs).
+DOCS_PACKAGES=(doxygen python3)

@@ -41,7 +41,8 @@ extern "C" {
 
 /* ---- Library state, start-up, shutdown and errors ------------------------------------- */
 
-#define KORVEX_VERSION 0x013D /* 1.61 */
+#define KORVEX_VERSION 0x013D /* 1.61: the word lib_version answers */
+/* The number of the base-memory layer in slot 0..9 (see base_layer_alloc). */
 #define LAYER_BASE(slot) ((int16_t)(0x8000 | (slot)))
 
 /* 0 ok; 1 processor check failed; 2 no expanded-memory driver; 3 not enough free expanded
@@ -64,6 +65,8 @@ KORVEX_API void critical_error_guard_disarm(void);
  * A read at the end of the file succeeds and leaves the byte as it was. */
 KORVEX_API int16_t file_byte_read(uint16_t file);
 KORVEX_API int16_t file_byte_write(uint16_t file);
+
+/* The library's file byte, as file_byte_read left it; and set it for file_byte_write. */
 KORVEX_API uint8_t file_byte_get(void);
 KORVEX_API void file_byte_set(uint8_t value);
 /* Sorts count records of record_size bytes by the signed 16-bit key at key_offset; a key that
@@ -74,10 +77,15 @@ KORVEX_API void record_sort(void* records, int16_t count, int16_t record_size, i
 
 /* The layer's 64,000 pixels; valid until the next mapping of the expanded-memory window. */
 KORVEX_API uint8_t* layer_map(int16_t layer);
+
+/* The same address as layer_map, offered to outside callers. */
 KORVEX_API uint8_t* layer_address(int16_t layer);
 /* Maps logical pages first_page .. first_page + 3 into the window and records first_page. */
 KORVEX_API void ems_window_map(uint16_t first_page);
+
+/* Copies every pixel of the source layer onto the destination layer. */
 KORVEX_API void layer_copy(int16_t source, int16_t destination);
+/* Sets every pixel of the layer to colour 0. */
 KORVEX_API void layer_clear(int16_t layer);
 /* The new cleared layer's memory, or NULL with error code 7. */
 KORVEX_API uint8_t* base_layer_alloc(int16_t slot);
@@ -87,7 +95,11 @@ KORVEX_API uint16_t ems_area_put(const void* source, uint32_t user_offset, uint1
 
 /* ---- Video mode and retrace ----------------------------------------------------------- */
 
+/* Switches to the 320x200 256-colour mode (afresh on every call: the screen cleared, the
+ * palette reset) and prepares the mouse for it. Needs no lib_init, but without it no mouse is
+ * known. */
 KORVEX_API void vga_init(void);
+/* Switches to 80x25 text mode; lib_close after it does not switch again. */
 KORVEX_API void text_mode_set(void);
 /* Returns at the start of the n-th vertical retrace after the call (n from 1). */
 KORVEX_API void retrace_wait(uint16_t n);
@@ -218,7 +230,10 @@ KORVEX_API void retrace_wait(uint16_t n);
 #define KEY_DOWN KVX_KEY_DOWN
 #endif
 
+/* Installs the library's keyboard handler (keyboard_interrupt) on vector 09h: from then on
+ * key_down reflects the keyboard. Does nothing when it is installed already. */
 KORVEX_API void keyboard_install(void);
+/* Puts the system's handler back; does nothing when the library's is not installed. */
 KORVEX_API void keyboard_remove(void);
 /* The handler itself: takes one byte from the keyboard controller. */
 KORVEX_API void keyboard_interrupt(void);
@@ -241,18 +256,19 @@ KORVEX_API uint8_t key_read(void);
  * a word width * 8, a word height, then width * height pixels row by row (sprite_size bytes).
  * With solid mode off, colour 0 of a block is transparent. Nothing here reports an error. */
 
-#define FLIP_HORIZONTAL 1
-#define FLIP_VERTICAL 2
-#define PUT_AND 1
-#define PUT_OR 2
-#define PUT_XOR 3
-#define SCROLL_UP 0
-#define SCROLL_DOWN 1
-#define SCROLL_LEFT 2
-#define SCROLL_RIGHT 3
+#define FLIP_HORIZONTAL 1 /* sprite_put_flipped: mirrored left to right */
+#define FLIP_VERTICAL 2   /* sprite_put_flipped: mirrored top to bottom */
+#define PUT_AND 1         /* sprite_put_bitwise: layer pixel AND block pixel */
+#define PUT_OR 2          /* sprite_put_bitwise: layer pixel OR block pixel */
+#define PUT_XOR 3         /* sprite_put_bitwise: layer pixel XOR block pixel */
+#define SCROLL_UP 0       /* region_scroll: one pixel up (so does any unknown value) */
+#define SCROLL_DOWN 1     /* region_scroll: one pixel down */
+#define SCROLL_LEFT 2     /* region_scroll: one pixel left */
+#define SCROLL_RIGHT 3    /* region_scroll: one pixel right */
 
 /* The inclusive clip box from the two corners in either order; stored as given. */
 KORVEX_API void clip_box_set(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+/* Writes the pixel when it lies inside the clip box. */
 KORVEX_API void pixel_set(int16_t layer, int16_t x, int16_t y, int16_t colour);
 /* The pixel's colour, 0 to 255, whatever the clip box; 0 off the layer. */
 KORVEX_API int16_t pixel_get(int16_t layer, int16_t x, int16_t y);
@@ -273,7 +289,10 @@ KORVEX_API void box_fill(int16_t layer, int16_t x1, int16_t y1, int16_t x2, int1
 /* Fills the whole 4-connected area of the seed's colour inside the clip box. */
 KORVEX_API void area_fill(int16_t layer, int16_t x, int16_t y, int16_t colour);
 
+/* Solid mode on: colour 0 of a block is drawn like any other colour by the put operations
+ * (not by sprite_put_silhouette, and sprite_put_fast draws every pixel either way). */
 KORVEX_API void solid_mode_on(void);
+/* Solid mode off (the start): colour 0 of a block is transparent. */
 KORVEX_API void solid_mode_off(void);
 /* (x2 - x1 + 1) * (y2 - y1 + 1) + 4: the bytes sprite_get writes for the rectangle. */
 KORVEX_API uint16_t sprite_size(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
@@ -339,6 +358,8 @@ KORVEX_API int16_t sprite_collide_layer(int16_t layer, int16_t x, int16_t y, con
 /* A palette is 768 bytes: red, green and blue of entries 0 to 255, each 0 to 63. The display's
  * palette lives in the colour registers, which keep 6 bits of every value written; none of these
  * operations fails or touches the error code. */
+
+/* One entry of the display's palette, set or read. */
 KORVEX_API void palette_color_set(int16_t index, int16_t red, int16_t green, int16_t blue);
 KORVEX_API void palette_color_get(int16_t index, int16_t* red, int16_t* green, int16_t* blue);
 /* The entry at least as close as every earlier choice in each channel separately (a closer total
@@ -347,6 +368,8 @@ KORVEX_API void palette_color_get(int16_t index, int16_t* red, int16_t* green, i
 KORVEX_API int16_t palette_find_color(int16_t red, int16_t green, int16_t blue);
 KORVEX_API int16_t palette_find_color_in(const uint8_t* palette, int16_t red, int16_t green,
                                          int16_t blue);
+
+/* The whole display palette from 768 bytes, or into them. */
 KORVEX_API void palette_set(const uint8_t* palette);
 KORVEX_API void palette_get(uint8_t* palette);
 /* Fades move every channel one unit toward its target per pass, one pass per vertical retrace,
@@ -406,9 +429,13 @@ KORVEX_API void mouse_event(int16_t x, int16_t y, int16_t buttons);
  * the axis's one-shot still ran, less one: about 79 all the way left or up, 439 centred and 799
  * all the way right or down. A stick that does not answer within 65,535 reads is not marked
  * present and its counts read 65,534. The queries answer what the latest poll found. */
+
+/* Reads both sticks again. */
 KORVEX_API void joystick_poll(void);
 /* -1 once a poll has found the stick (it stays found), 0 before. */
 KORVEX_API int16_t joystick_present(int16_t stick);
+
+/* The stick's axis counts at the latest poll (79 left or up, 439 centred, 799 right or down). */
 KORVEX_API uint16_t joystick_x(int16_t stick);
 KORVEX_API uint16_t joystick_y(int16_t stick);
 /* -1 when the button was down at the latest poll. */
@@ -445,12 +472,15 @@ KORVEX_API void timer_interrupt(void);
  * that is not active, are drawn unblended. */
 KORVEX_API void text_print(int16_t layer, const char* text, int16_t x, int16_t y, int16_t colour,
                            int16_t style);
+/* The current style (its low byte: STYLE_* bits). */
 KORVEX_API void text_style_set(int16_t style);
+/* The colour (low byte) of the STYLE_BACKGROUND box. */
 KORVEX_API void text_background_set(int16_t colour);
 /* Pixels added between two characters; may be negative. */
 KORVEX_API void text_spacing_set(int16_t pixels);
 /* The first 64 pixel bytes of the sprite block (its bytes 4 to 67) become the texture. */
 KORVEX_API void text_texture_set(const uint8_t* block);
+/* The blender map that STYLE_BLEND draws through. */
 KORVEX_API void text_blender_set(int16_t map);
 
 /* The platform's 8 x 8 set, every width and the height 8; also clears the text style. */
@@ -471,9 +501,9 @@ KORVEX_API int16_t text_length(const char* text);
  * sprite block, then the palette as stored), 8-bit uncompressed BMP and 8-bit single-plane PCX.
  * Palettes hold 0 to 63 per value; BMP and PCX store 0 to 255 and are divided or multiplied by 4.
  */
-#define IMAGE_MEMORY 0
-#define IMAGE_BMP 1
-#define IMAGE_PCX 2
+#define IMAGE_MEMORY 0 /* image_save: the library's memory-image format */
+#define IMAGE_BMP 1    /* image_save: 8-bit uncompressed BMP */
+#define IMAGE_PCX 2    /* image_save: 8-bit PCX (so is any other value) */
 
 /* Reads a picture with its top-left pixel at (x, y) of the layer, its palette into 768 bytes and
  * its size into width and height (any of the three may be NULL). Pixels that fall outside the
@@ -550,6 +580,7 @@ KORVEX_API int16_t blender_create(int16_t map, int16_t first, int16_t last);
 KORVEX_API void blender_set(int16_t map, int16_t foreground, int16_t background, int16_t colour);
 /* The entry, or -1 for an inactive map or a foreground outside its range. */
 KORVEX_API int16_t blender_get(int16_t map, int16_t foreground, int16_t background);
+/* Releases an active map's table (inactive: nothing). */
 KORVEX_API void blender_free(int16_t map);
 /* "BMap" files. Load: 0 loaded; 1 map not active (error 8); 2 cannot open (error 4); 3 not a
  * BMap file (error 11); 4 another colour count (error 22); 5 reading failed or the file ends
@@ -583,6 +614,7 @@ KORVEX_API void layer_copy_blended(int16_t source, int16_t destination, int16_t 
  *   3  error 16, DSP older than 2.00    7  error 7, no base memory for the volume table */
 KORVEX_API int16_t sound_init(int16_t volume_on, int16_t voices, int16_t mixing_rate, int16_t port,
                               int16_t line, int16_t channel);
+/* Stops the engine and gives the card and its interrupt back; nothing while the engine is off. */
 KORVEX_API void sound_close(void);
 /* WAV files of 8-bit mono PCM at up to 23,000 samples a second, extra chunks allowed; the slot
  * gets one sample less than the data chunk holds.
@@ -607,10 +639,13 @@ KORVEX_API int16_t sound_load_raw(int16_t slot, const char* file_name, uint32_t 
 KORVEX_API void sound_play(int16_t slot, int16_t voice, int16_t frequency, int16_t loop);
 /* -1 while the voice plays. */
 KORVEX_API int16_t voice_busy(int16_t voice);
+/* Ends the voice's sound at once. */
 KORVEX_API void voice_stop(int16_t voice);
 /* 0-63 (taken modulo 64); heard only when the engine runs with the volume table. */
 KORVEX_API void voice_volume_set(int16_t voice, int16_t volume);
+/* Holds every voice where it is; nothing while the engine is off. */
 KORVEX_API void sound_pause(void);
+/* Lets the voices go on after sound_pause; nothing while the engine is off. */
 KORVEX_API void sound_resume(void);
 /* The card's master volume 0-15 (taken modulo 16), both sides alike. */
 KORVEX_API void mixer_volume_set(int16_t volume);
@@ -625,6 +660,7 @@ KORVEX_API void sound_interrupt(void);
  * is open. Open: 0 opened; 1 cannot open (error 4); 2 reading failed (error 5); 3 not a
  * datafile (error 11); 4 a datafile is already open (error 28). */
 KORVEX_API int16_t datafile_open(const char* file_name, const char* password);
+/* Closes the open datafile and forgets its password. */
 KORVEX_API void datafile_close(void);
 
 /* Every unpack operation first gives, in this order: 0 unpacked; 1 no datafile open (error 25);
@@ -640,6 +676,7 @@ KORVEX_API int16_t sprite_unpack(int16_t packet, void* block, uint32_t capacity)
 /* Into sound slot 1 .. the slots lib_init reserved (4, error 19, for any other): the slot's
  * length is set, the slot filled with silence (128) and the samples written from its start. */
 KORVEX_API int16_t sound_unpack(int16_t packet, int16_t slot);
+/* The 768 bytes of a palette (0 to 63 each). */
 KORVEX_API int16_t palette_unpack(int16_t packet, uint8_t palette[768]);
 /* Into an active blender map of the packet's colour count: 4 the map is not active (error 8);
  * 5 another colour count (error 22). The map keeps its own range. */

@@ -80,29 +80,38 @@ KORVEX_API uint32_t headless_mouse_pending(void);
 
 /* What the mouse service holds now. */
 typedef struct HeadlessMouseState {
-    int16_t present;      /* -1 when the driver is there */
-    int16_t x, y;         /* the pointer, in the service's units */
-    uint16_t buttons;     /* bit 0 left, bit 1 right */
-    int16_t visible;      /* -1 while the service draws the pointer */
-    int16_t show_count;   /* 0 while shown; each hide lowers it, each show raises it */
-    int16_t x_min, x_max; /* ranges (function 7 and 8) */
-    int16_t y_min, y_max;
-    int16_t hot_x, hot_y;      /* hot spot as function 9 took it */
-    uint16_t ratio_x, ratio_y; /* counts per 8 positions (function 0Fh) */
-    uint16_t event_mask;       /* function 0Ch: 0 = no callback */
-    uint32_t callback;         /* its far address (segment << 16 | offset), 0 = none */
-    uint8_t masks[64];         /* screen (AND) mask words, then pointer (XOR) mask words */
+    int16_t present;     /* -1 when the driver is there */
+    int16_t x;           /* the pointer's column, in the service's units (0..639) */
+    int16_t y;           /* the pointer's row (0..199) */
+    uint16_t buttons;    /* bit 0 left, bit 1 right */
+    int16_t visible;     /* -1 while the service draws the pointer */
+    int16_t show_count;  /* 0 while shown; each hide lowers it, each show raises it */
+    int16_t x_min;       /* the horizontal range (function 7) */
+    int16_t x_max;       /* its right end */
+    int16_t y_min;       /* the vertical range (function 8) */
+    int16_t y_max;       /* its bottom end */
+    int16_t hot_x;       /* hot spot's column as function 9 took it */
+    int16_t hot_y;       /* hot spot's row */
+    uint16_t ratio_x;    /* horizontal counts per 8 positions (function 0Fh) */
+    uint16_t ratio_y;    /* vertical counts per 8 positions */
+    uint16_t event_mask; /* function 0Ch: 0 = no callback */
+    uint32_t callback;   /* its far address (segment << 16 | offset), 0 = none */
+    uint8_t masks[64];   /* screen (AND) mask words, then pointer (XOR) mask words */
 } HeadlessMouseState;
 KORVEX_API void headless_mouse_read(HeadlessMouseState* out);
 /* Service calls made since the last reset of the counts, by function number (0, 1, 2, 4, 7,
  * 8, 9, 0x0C, 0x0F), whether a driver answered or not. */
 KORVEX_API uint32_t headless_mouse_calls(uint16_t function);
+/* Sets every count of headless_mouse_calls back to 0. */
 KORVEX_API void headless_mouse_calls_reset(void);
 
 /* ---- Time ---- */
+/* The machine's clock: nanoseconds since it started (headless, the virtual clock). */
 KORVEX_API uint64_t headless_time_ns(void);
 /* Vertical retraces begun since the machine started (one every 14.268 ms). */
 KORVEX_API uint32_t headless_retrace_count(void);
+/* Headless: moves the virtual clock on by ns, running every event due on the way at its own
+ * moment. */
 KORVEX_API void headless_time_advance(uint64_t ns);
 
 /* ---- Display ---- */
@@ -118,6 +127,7 @@ KORVEX_API void headless_palette_read(uint8_t out[768]);
  * 0x41 window, 0x42 free pages, 0x43 allocate, 0x44 map, 0x45 release, 0x47 save,
  * 0x48 restore, 0x57 move region. */
 KORVEX_API uint32_t headless_ems_calls(uint16_t function);
+/* Sets every count of headless_ems_calls back to 0. */
 KORVEX_API void headless_ems_calls_reset(void);
 /* The logical page that physical page 0..3 shows, or -1 when it shows none. */
 KORVEX_API int32_t headless_ems_mapping(uint8_t physical);

@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""The API reference in a real browser: docs/reference/browser_check.py HTML_DIR
+
+Serves HTML_DIR (made by scripts/docs) on a free local port, opens it in headless Chromium,
+checks that the front page and the topics load, types sprite_put into the search box and follows
+the first result to the function's documentation, and that the page of sprite_put links the
+example that uses it. Needs Debian's chromium, chromium-driver and python3-selenium.
+"""
+import functools
+import http.server
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+
+failures = 0
+
+
+def check(condition, text):
+    global failures
+    print(("ok:   " if condition else "FAIL: ") + text)
+    failures += 0 if condition else 1
+
+
+def browser():
+    options = webdriver.ChromeOptions()
+    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--window-size=1280,900"):
+        options.add_argument(flag)
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    options.add_argument("--user-data-dir=" + tempfile.mkdtemp(prefix="korvex-docs-chromium-"))
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    return webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
+
+
+def wait_for(predicate, seconds=10):
+    end = time.time() + seconds
+    while time.time() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    return None
+
+
+def main(root):
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    handler = functools.partial(Quiet, directory=root)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = "http://127.0.0.1:%d/" % server.server_address[1]
+    driver = browser()
+    try:
+        driver.get(base + "index.html")
+        check("Korvex" in driver.title, "the front page loads (title %r)" % driver.title)
+        driver.get(base + "modules.html")
+        topics = driver.find_element(By.TAG_NAME, "body").text
+        for name in ("Layers", "Drawing", "Sound", "Datafiles", "Machine controls",
+                     "The C++ call layer"):
+            check(name in topics, "the topics list %s" % name)
+
+        driver.get(base + "index.html")
+        field = wait_for(lambda: driver.find_elements(By.ID, "MSearchField"))
+        check(bool(field), "the page has a search box")
+        if field:
+            field[0].click()
+            field[0].send_keys("sprite_put")
+            # The results come in a frame of their own.
+            frame = wait_for(lambda: [f for f in driver.find_elements(By.ID, "MSearchResults")
+                                      if f.is_displayed()])
+            check(bool(frame), "the search shows results")
+            if frame:
+                driver.switch_to.frame(frame[0])
+                names = wait_for(lambda: [e.text for e in driver.find_elements(
+                    By.CSS_SELECTOR, ".SRSymbol") if e.text])
+                check(bool(names) and "sprite_put" in names,
+                      "the search finds sprite_put (results: %s)" % ", ".join(names or [])[:200])
+                link = [e for e in driver.find_elements(By.CSS_SELECTOR, ".SRSymbol")
+                        if e.text == "sprite_put"]
+                href = link[0].get_attribute("href") if link else ""
+                driver.switch_to.default_content()
+                if href:
+                    driver.get(href)
+                    body = driver.find_element(By.TAG_NAME, "body").text
+                    check("Draws the block with its top-left pixel" in body,
+                          "the result leads to sprite_put's documentation")
+                    check("first.c" in body, "sprite_put's page links the example first.c")
+    finally:
+        driver.quit()
+        server.shutdown()
+    print("all passed" if failures == 0 else "%d failed" % failures)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
