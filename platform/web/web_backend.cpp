@@ -13,7 +13,9 @@
 // drawing at each retrace start.
 //
 // Keys come from KeyboardEvent.code (the physical position) as set-1 bytes with their E0h
-// prefixes (platform/common/set1_keymap.h); the page losing focus releases every held key. The mouse
+// prefixes (platform/common/set1_keymap.h), due as platform/common/key_timing.h says (a tap
+// shorter than a frame still reaches the program as a press and a release); the page losing
+// focus releases every held key. The mouse
 // is mapped through the canvas's shown size to the 320x200 picture. A program that polls
 // without waiting still gives the page a turn every 50 ms.
 //
@@ -29,10 +31,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/common/key_timing.h"
 #include "platform/common/pointer_pixels.h"
 #include "platform/common/screen_pixels.h"
 #include "platform/common/set1_keymap.h"
+#include "platform/machine.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_keymap.h"
 
@@ -212,7 +215,8 @@ class WebBackend final : public Backend {
     // moved into the devices at the next service point, stamped with their arrival ----
     struct TimedByte {
         uint8_t byte;
-        uint64_t due_ns;
+        uint64_t arrived_ns;
+        uint64_t due_ns; // at or after its arrival: a release is held after its press
     };
     struct MouseInput {
         bool is_position;
@@ -226,7 +230,9 @@ class WebBackend final : public Backend {
     void take_input() {
         uint64_t now = now_ns();
         auto due = [now](uint64_t at) { return at < now ? at : now; };
-        for (const TimedByte& b : keys_) machine_->keyboard.queue_byte(b.byte, due(b.due_ns));
+        // A key byte keeps its distance from its arrival (the hold of a quick tap).
+        for (const TimedByte& b : keys_)
+            machine_->keyboard.queue_byte(b.byte, b.due_ns - (b.arrived_ns - due(b.arrived_ns)));
         keys_.clear();
         for (const MouseInput& m : mouse_) {
             if (m.is_position)
@@ -253,8 +259,10 @@ class WebBackend final : public Backend {
     void send_usage(uint16_t usage, bool pressed, KeyModifiers mods) {
         uint8_t bytes[MAX_SET1_BYTES];
         int n = set1_bytes_for_usage(usage, pressed, mods, bytes);
-        uint64_t at = now_ns();
-        for (int i = 0; i < n; ++i) keys_.push_back({bytes[i], at});
+        if (n == 0) return;
+        uint64_t now = now_ns();
+        uint64_t at = pressed ? key_timing_.press(usage, now) : key_timing_.release(usage, now);
+        for (int i = 0; i < n; ++i) keys_.push_back({bytes[i], now, at});
         service_due.store(true);
     }
 
@@ -353,6 +361,7 @@ class WebBackend final : public Backend {
     std::vector<TimedByte> keys_;
     std::vector<MouseInput> mouse_;
     bool held_[256] = {};
+    KeyTiming key_timing_;
     uint8_t buttons_ = 0;
 };
 

@@ -16,3 +16,11 @@ set_target_properties(korvex-tone PROPERTIES SUFFIX ".html")
 target_link_options(korvex-tone PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
   -sENVIRONMENT=web -sMINIFY_HTML=0 "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/platform/web/shell.html")
+
+# A page that reads a key once a frame (the browser check taps it faster than a frame).
+add_executable(korvex-keys ${PROJECT_SOURCE_DIR}/tests/web/keys_page.c)
+target_link_libraries(korvex-keys PRIVATE korvex_static)
+set_target_properties(korvex-keys PROPERTIES SUFFIX ".html")
+target_link_options(korvex-keys PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+  -sENVIRONMENT=web -sMINIFY_HTML=0 "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/platform/web/shell.html")

@@ -7,7 +7,8 @@ demo/scripts/screenshot.txt as real key presses at their frames, reads the canva
 compares it pixel for pixel with the headless run of the same script (BUILD/korvex-demo
 --frames N --screenshot), then presses Esc and checks that the program ended with status 0.
 Then a page that plays a looping tone (tests/web/tone_page.c) must be heard through Web Audio
-once a key is pressed. Prints the page's size, the time to the first frame and, free running, the frame pacing and the
+once a key is pressed; the picture must fit the window at several sizes; and a page that reads a
+key once a frame (tests/web/keys_page.c) must see quick taps as presses and releases. Prints the page's size, the time to the first frame and, free running, the frame pacing and the
 program's time per frame. Needs Debian's chromium, chromium-driver and python3-selenium.
 """
 import base64
@@ -223,6 +224,54 @@ def main():
                                   "String(Module.korvex.exitStatus)")
             if status != "0":
                 fail(f"after Esc the tone page's status is {status}")
+
+        # The picture fits: the largest 4:3 rectangle (or, with ?sharp, the largest whole-number
+        # scale of square pixels) that the window holds, nothing cut, at each window size.
+        for width, height in ((1280, 720), (800, 600), (390, 844), (300, 180)):
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+            for sharp in (False, True):
+                driver.get(f"{url}?hold{'&sharp' if sharp else ''}")
+                wait(driver, "Module.korvex && Module.korvex.held")
+                r = driver.execute_script(
+                    "const r = document.getElementById('canvas').getBoundingClientRect();"
+                    "return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight];")
+                left, top, right, bottom, vw, vh = r
+                w, h = right - left, bottom - top
+                inside = left >= -0.5 and top >= -0.5 and right <= vw + 0.5 and bottom <= vh + 0.5
+                if sharp:
+                    fit = min(vw / 320, vh / 200)
+                    scale = int(fit) if fit >= 1 else fit
+                    right_size = abs(w - 320 * scale) < 1 and abs(h - 200 * scale) < 1
+                else:
+                    right_size = abs(w / h - 4 / 3) < 0.01 and (abs(w - vw) < 1 or abs(h - vh) < 1)
+                what = f"{'?sharp' if sharp else '4:3'} at {vw}x{vh}"
+                if inside and right_size:
+                    ok(f"the picture fits, {what}: {w:.0f}x{h:.0f} at ({left:.0f}, {top:.0f})")
+                else:
+                    fail(f"the picture does not fit, {what}: {w:.1f}x{h:.1f} at ({left:.1f}, {top:.1f})")
+        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+        # A tap shorter than a frame reaches a program that reads key_down once a frame as a
+        # press and then a release.
+        keys_url = f"http://127.0.0.1:{server.server_address[1]}/korvex-keys.html"
+        driver.get(keys_url)
+        output = "document.getElementById('output').textContent"
+        if not wait(driver, f"{output}.includes('keys: ready')"):
+            fail("the keys page did not start: " + str(driver.execute_script("return " + output)))
+        else:
+            driver.execute_script("document.getElementById('canvas').focus()")
+            taps = 5
+            for _ in range(taps):
+                ActionChains(driver).key_down(" ").key_up(" ").perform()
+                time.sleep(0.2)
+            want = f"keys: {taps} presses, {taps} releases"
+            if wait(driver, f"{output}.includes('{want}')", seconds=5):
+                ok(f"{taps} taps shorter than a frame, each seen as a press and a release")
+            else:
+                fail(f"after {taps} quick taps the program saw: "
+                     + driver.execute_script(f"return {output}").strip().split(chr(10))[-1])
+            ActionChains(driver).key_down(Keys.ESCAPE).perform()
 
         # Free running: time to the first frame, pacing and the program's time per frame.
         start = time.time()
