@@ -15,27 +15,36 @@ using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
 // One step of 4, 8 or 16 bytes: the destination's byte kept where the source's is 0. The
 // compare of a vector with 0 gives all ones exactly in the bytes that are 0.
-template <class V> inline void copy_nonzero_step(uint8_t* d, const uint8_t* s) {
+template <class V> inline V nonzero_merged(const uint8_t* d, const uint8_t* s) {
     V vs, vd;
     std::memcpy(&vs, s, sizeof(V));
     std::memcpy(&vd, d, sizeof(V));
-    vd = (vd & (V)(vs == 0)) | vs;
-    std::memcpy(d, &vd, sizeof(V));
+    return (vd & (V)(vs == 0)) | vs;
+}
+template <class V> inline void copy_nonzero_step(uint8_t* d, const uint8_t* s) {
+    V v = nonzero_merged<V>(d, s);
+    std::memcpy(d, &v, sizeof(V));
 }
 using Bytes8 = uint8_t __attribute__((vector_size(8)));
 using Bytes4 = uint8_t __attribute__((vector_size(4)));
 
-// Two steps of V over n bytes, sizeof(V) <= n <= 2 * sizeof(V): the second overlaps the first,
-// which is exact, since a step with the same source leaves a byte it already merged as it is.
+// Two steps of V over n bytes, sizeof(V) <= n <= 2 * sizeof(V), the second overlapping the
+// first. Both are merged from the destination as it was before either is stored (reading back
+// a part of a store just made would stall the processor's store forwarding), and the bytes they
+// share come out the same from both.
 template <class V> inline void copy_nonzero_pair(uint8_t* d, const uint8_t* s, size_t n) {
-    copy_nonzero_step<V>(d, s);
-    copy_nonzero_step<V>(d + n - sizeof(V), s + n - sizeof(V));
+    V first = nonzero_merged<V>(d, s);
+    V last = nonzero_merged<V>(d + n - sizeof(V), s + n - sizeof(V));
+    std::memcpy(d, &first, sizeof(V));
+    std::memcpy(d + n - sizeof(V), &last, sizeof(V));
 }
 
-// n >= 16: 16-byte steps and a last one that overlaps the step before.
+// n >= 16: 16-byte steps and a last one that overlaps the step before, merged first for the
+// same reason.
 inline void copy_nonzero_16_up(uint8_t* d, const uint8_t* s, size_t n) {
+    Bytes16 last = nonzero_merged<Bytes16>(d + n - 16, s + n - 16);
     for (size_t i = 0; i + 16 < n; i += 16) copy_nonzero_step<Bytes16>(d + i, s + i);
-    copy_nonzero_step<Bytes16>(d + n - 16, s + n - 16);
+    std::memcpy(d + n - 16, &last, 16);
 }
 
 inline void copy_nonzero_short(uint8_t* d, const uint8_t* s, size_t n) {
