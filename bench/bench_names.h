@@ -3,7 +3,7 @@
 //   operation       what is timed, the same word for every library: sprite_put, box_fill, ...
 //                   A Korvex form with no peer adds a suffix: layer_copy_ems (the default, copying
 //                   window), layer_copy_ems_alias (the aliased window), ..._portable.
-//   size            the pixels per side (8, 16, 32, 64, 128, the sweep in SIZES), or what fixes
+//   size            the pixels per side (4, 8, 16, 32, 64, 128, the sweep in SIZES), or what fixes
 //                   the work otherwise: 320x200, 64000 (bytes), 30_chars, full_pool.
 //   implementation  korvex, or the peer: allegro4, sdl2; "reference" for plain memory moves.
 #pragma once
@@ -14,7 +14,7 @@
 
 namespace korvex::bench {
 
-inline constexpr int SIZES[] = {8, 16, 32, 64, 128};
+inline constexpr int SIZES[] = {4, 8, 16, 32, 64, 128};
 
 template <class Fn>
 void add(const std::string& operation, const std::string& size, const std::string& who, Fn fn) {

@@ -7,9 +7,13 @@ Every benchmark is named operation/size/implementation (bench/bench_names.h). Th
 repetitions in random interleaving, so Korvex and its peers share the same moments of a busy
 machine; each figure is the median of the repetitions. --cpu pins the run to one processor with
 taskset. The table gives, per operation and size: Korvex, the fastest peer (Allegro 4, SDL2) and
-the ratio (below 1: Korvex is faster); for the expanded-memory forms also the ratio to the plain
-memory move they stand for (memcpy of 64,000 bytes for the whole-layer copies, the base-memory
-block_copy).
+the ratio (below 1: Korvex is faster); and the ratio to what bounds the work, where one is timed:
+the plain memory move an expanded-memory form stands for (memcpy of 64,000 bytes for the
+whole-layer copies, the base-memory block_copy), memcpy of the decoded bytes for the datafile
+unpacks, and a row's own `limit` (the mixer's: a plain loop that only steps and sums).
+Peers that do other work than Korvex's row are marked, and said how below the table.
+Allegro's FLI player needs an X display for its timer: without DISPLAY the suite runs under
+xvfb-run when it is installed.
 Below the table: how noisy the run was (the median and largest coefficient of variation).
 """
 import argparse
@@ -22,6 +26,18 @@ import sys
 
 PEERS = ["allegro4", "sdl2"]
 
+# Peers whose figure is not like for like, and how.
+UNLIKE = {
+    ("sprite_put_scaled", "16", "sdl2"): "SDL scales only where the size changes: at 16 its "
+    "row is a plain keyed blit (SDL refuses the scaled blit at the other sizes)",
+    ("demo_frame", "full_pool", "allegro4"): "draws the same frame but runs none of the game's "
+    "logic (moving, spawning, aiming)",
+    ("image_load_bmp", "320x200", "sdl2"): "allocates a new surface per load; Korvex loads into "
+    "an existing layer",
+    ("image_load_bmp", "320x200", "allegro4"): "allocates a new bitmap per load",
+    ("image_load_pcx", "320x200", "allegro4"): "allocates a new bitmap per load",
+}
+
 
 def run(args):
     binary = os.path.join(args.build, "bench", "korvex-bench")
@@ -33,6 +49,8 @@ def run(args):
         command.append(f"--benchmark_filter={args.filter}")
     if args.cpu is not None and shutil.which("taskset"):
         command = ["taskset", "-c", str(args.cpu)] + command
+    if not os.environ.get("DISPLAY") and shutil.which("xvfb-run"):
+        command = ["xvfb-run", "-a"] + command
     out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
     return command, json.loads(out)["benchmarks"]
 
@@ -63,9 +81,9 @@ def table(results):
     cv = [statistics.pstdev(v) / statistics.mean(v) for v in runs.values() if len(v) > 1]
 
     memcpy = median.get(("memcpy", "64000", "reference"))
-    lines = ["| operation | size | Korvex | fastest peer | Korvex / peer | against plain memory |",
+    lines = ["| operation | size | Korvex | fastest peer | Korvex / peer | against its bound |",
              "|---|---|---|---|---|---|"]
-    behind = []
+    behind, notes, ratios = [], [], {}
     def order(key):
         op, size, _ = key
         return (op, (0, int(size), "") if size.isdigit() else (1, 0, size))
@@ -76,9 +94,14 @@ def table(results):
         failed = [p for p in PEERS if (op, size, p) in errors]
         if peers:
             best, name = min(peers)
-            peer, ratio = f"{fmt(best)} ({name})", f"{k / best:.2f}"
+            mark = ""
+            if (op, size, name) in UNLIKE:
+                notes.append(f"{op}/{size}/{name}: {UNLIKE[(op, size, name)]}.")
+                mark = f" [{len(notes)}]"
+            peer, ratio = f"{fmt(best)} ({name}){mark}", f"{k / best:.2f}"
             if k > best:
                 behind.append(f"{op}/{size}")
+            ratios[(op, size)] = k / best
         else:
             peer = ", ".join(f"{p}: {errors[(op, size, p)]}" for p in failed) or "—"
             ratio = "—"
@@ -87,6 +110,12 @@ def table(results):
             plain = f"{k / memcpy:.2f}× memcpy"
         elif op.startswith("block_copy_ems") and ("block_copy", size, "korvex") in median:
             plain = f"{k / median[('block_copy', size, 'korvex')]:.2f}× base-layer block_copy"
+        elif (op, size, "limit") in median:
+            plain = f"{k / median[(op, size, 'limit')]:.2f}× its limit ({fmt(median[(op, size, 'limit')])})"
+        elif op == "image_unpack" and memcpy:
+            plain = f"{k / memcpy:.2f}× memcpy"
+        elif op == "sound_unpack" and ("memcpy", size, "reference") in median:
+            plain = f"{k / median[('memcpy', size, 'reference')]:.2f}× memcpy"
         lines.append(f"| {op} | {size} | {fmt(k)} | {peer} | {ratio} | {plain} |")
     if memcpy:
         lines.append(f"\nmemcpy of 64,000 bytes: {fmt(memcpy)}.")
@@ -94,6 +123,15 @@ def table(results):
         lines.append(f"Noise: coefficient of variation over the repetitions, median "
                      f"{100 * statistics.median(cv):.1f} %, largest {100 * max(cv):.1f} %.")
     lines.append("Behind the fastest peer: " + (", ".join(behind) if behind else "none") + ".")
+    with_peer = list(ratios.values())
+    if with_peer:
+        half = sum(1 for r in with_peer if r <= 0.5)
+        over = [f"{o}/{z} ({r:.2f})" for (o, z), r in ratios.items() if r > 0.8]
+        lines.append(f"Rows with a peer: {len(with_peer)}; at or below 0.5 of the fastest peer: "
+                     f"{half} ({100 * half / len(with_peer):.0f} %); above 0.8: "
+                     + (", ".join(over) if over else "none") + ".")
+    for i, n in enumerate(notes, 1):
+        lines.append(f"[{i}] {n}")
     return "\n".join(lines)
 
 

@@ -103,8 +103,11 @@ void BM_memcpy(benchmark::State& s) {
     s.SetBytesProcessed(static_cast<int64_t>(s.iterations()) * static_cast<int64_t>(n));
 }
 
-BENCHMARK(BM_image_unpack_320x200);
-BENCHMARK(BM_sound_unpack_64k);
-BENCHMARK(BM_memcpy)->Arg(64000)->Arg(SOUND_LENGTH);
+BENCHMARK(BM_image_unpack_320x200)->Name("image_unpack/320x200/korvex");
+BENCHMARK(BM_sound_unpack_64k)->Name("sound_unpack/" + std::to_string(SOUND_LENGTH) + "/korvex");
+// memcpy/64000/reference is the drawing benchmarks' own.
+BENCHMARK(BM_memcpy)
+    ->Name("memcpy/" + std::to_string(SOUND_LENGTH) + "/reference")
+    ->Arg(SOUND_LENGTH);
 
 } // namespace

@@ -45,8 +45,8 @@ void BM_allegro_fli_frame_copy(benchmark::State& s) {
     frame_play(s, bench::FliKind::copy);
 }
 
-BENCHMARK(BM_allegro_fli_frame_brun);
-BENCHMARK(BM_allegro_fli_frame_lc_sprite);
-BENCHMARK(BM_allegro_fli_frame_copy);
+BENCHMARK(BM_allegro_fli_frame_brun)->Name("fli_frame_brun/320x200/allegro4");
+BENCHMARK(BM_allegro_fli_frame_lc_sprite)->Name("fli_frame_lc_sprite/320x200/allegro4");
+BENCHMARK(BM_allegro_fli_frame_copy)->Name("fli_frame_copy/320x200/allegro4");
 
 } // namespace

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <vector>
 
+#include "bench_names.h"
 #include "sound_fixtures.h"
 
 namespace {
@@ -58,13 +60,12 @@ bool mixer_start() {
     return true;
 }
 
-void BM_SoundMixBlock_Allegro4(benchmark::State& st) {
+void allegro_mix(benchmark::State& st, int voices) {
     static bool started = mixer_start();
     if (!started) {
         st.SkipWithError("Allegro's mixer did not start");
         return;
     }
-    int voices = static_cast<int>(st.range(0));
     for (int n = 0; n < 32; ++n) {
         if (n < voices)
             _mixer_start_voice(n);
@@ -83,6 +84,11 @@ void BM_SoundMixBlock_Allegro4(benchmark::State& st) {
     }
     st.SetItemsProcessed(st.iterations() * 256);
 }
-BENCHMARK(BM_SoundMixBlock_Allegro4)->ArgNames({"voices"})->Arg(8)->Arg(32);
+[[maybe_unused]] const bool registered = [] {
+    for (int voices : {8, 32})
+        bench::add("sound_mix_volume", std::to_string(voices) + "_voices", "allegro4",
+                   [voices](benchmark::State& st) { allegro_mix(st, voices); });
+    return true;
+}();
 
 } // namespace

@@ -1,7 +1,12 @@
 // Whole-layer transparent copies and masks. The portable form takes 16 bytes a step; on x86-64
-// processors with AVX2 a second form, chosen once at the first call, takes 32 bytes a step,
-// which brings the transparent copy near the speed of a plain memory copy.
+// processors with AVX2 a second form, chosen once at the first call, takes 32 bytes a step; with
+// AVX-512 (byte masks), the transparent copy stores the source's non-zero bytes under a mask and
+// never reads the destination, so it moves what a plain memory copy moves.
 #include "lib/draw/row_ops.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 namespace korvex::draw {
 
@@ -96,6 +101,24 @@ bool has_avx2() {
     static const bool yes = __builtin_cpu_supports("avx2");
     return yes;
 }
+
+// 64 bytes a step: each store writes only the bytes whose source is not 0 (the others are not
+// touched, as the portable form leaves them), then the rest as the 32-byte form does.
+__attribute__((target("avx512bw,avx512vl"))) void copy_nonzero_masked(uint8_t* d, const uint8_t* s,
+                                                                      size_t n) {
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        __m512i v = _mm512_loadu_si512(s + i);
+        _mm512_mask_storeu_epi8(d + i, _mm512_test_epi8_mask(v, v), v);
+    }
+    copy_nonzero_32(d + i, s + i, n - i);
+}
+
+bool has_byte_masks() {
+    static const bool yes =
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    return yes;
+}
 #endif
 
 bool portable_only = false;
@@ -104,6 +127,7 @@ bool portable_only = false;
 
 void copy_nonzero_long(uint8_t* d, const uint8_t* s, size_t n) {
 #ifdef KORVEX_DRAW_AVX2
+    if (!portable_only && has_byte_masks()) return copy_nonzero_masked(d, s, n);
     if (!portable_only && has_avx2()) return copy_nonzero_32(d, s, n);
 #endif
     copy_nonzero_16(d, s, n);

@@ -13,35 +13,85 @@ namespace korvex::draw {
 
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
-// 0xFF in every byte of v that is not 0, 0 in the others: exact, no carry crosses a byte.
-template <class W> inline W nonzero_bytes(W v) {
-    constexpr W low7 = static_cast<W>(0x7F7F7F7F7F7F7F7Full), high = static_cast<W>(~low7);
-    return static_cast<W>(((((v & low7) + low7) | v) & high) >> 7) * 0xFF;
+// One step of 4, 8 or 16 bytes: the destination's byte kept where the source's is 0. The
+// compare of a vector with 0 gives all ones exactly in the bytes that are 0.
+template <class V> inline V nonzero_merged(const uint8_t* d, const uint8_t* s) {
+    V vs, vd;
+    std::memcpy(&vs, s, sizeof(V));
+    std::memcpy(&vd, d, sizeof(V));
+    return (vd & (V)(vs == 0)) | vs;
+}
+template <class V> inline void copy_nonzero_step(uint8_t* d, const uint8_t* s) {
+    V v = nonzero_merged<V>(d, s);
+    std::memcpy(d, &v, sizeof(V));
+}
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Bytes4 = uint8_t __attribute__((vector_size(4)));
+
+// Two steps of V over n bytes, sizeof(V) <= n <= 2 * sizeof(V), the second overlapping the
+// first. Both are merged from the destination as it was before either is stored (reading back
+// a part of a store just made would stall the processor's store forwarding), and the bytes they
+// share come out the same from both.
+template <class V> inline void copy_nonzero_pair(uint8_t* d, const uint8_t* s, size_t n) {
+    V first = nonzero_merged<V>(d, s);
+    V last = nonzero_merged<V>(d + n - sizeof(V), s + n - sizeof(V));
+    std::memcpy(d, &first, sizeof(V));
+    std::memcpy(d + n - sizeof(V), &last, sizeof(V));
 }
 
-template <class W> inline void copy_nonzero_word(uint8_t* d, const uint8_t* s) {
-    W vs, vd;
-    std::memcpy(&vs, s, sizeof(W));
-    std::memcpy(&vd, d, sizeof(W));
-    W keep = static_cast<W>(~nonzero_bytes(vs));
-    vd = static_cast<W>((vd & keep) | vs);
-    std::memcpy(d, &vd, sizeof(W));
+// n >= 16: 16-byte steps and a last one that overlaps the step before, merged first for the
+// same reason.
+inline void copy_nonzero_16_up(uint8_t* d, const uint8_t* s, size_t n) {
+    Bytes16 last = nonzero_merged<Bytes16>(d + n - 16, s + n - 16);
+    for (size_t i = 0; i + 16 < n; i += 16) copy_nonzero_step<Bytes16>(d + i, s + i);
+    std::memcpy(d + n - 16, &last, 16);
+}
+
+inline void copy_nonzero_short(uint8_t* d, const uint8_t* s, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (s[i] != 0) d[i] = s[i];
 }
 
 // d[i] = s[i] wherever s[i] is not 0.
 inline void copy_nonzero(uint8_t* d, const uint8_t* s, size_t n) {
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        Bytes16 vs, vd;
-        std::memcpy(&vs, s + i, 16);
-        std::memcpy(&vd, d + i, 16);
-        vd = (vd & (Bytes16)(vs == 0)) | vs;
-        std::memcpy(d + i, &vd, 16);
-    }
-    if (i + 8 <= n) copy_nonzero_word<uint64_t>(d + i, s + i), i += 8;
-    if (i + 4 <= n) copy_nonzero_word<uint32_t>(d + i, s + i), i += 4;
-    for (; i < n; ++i)
-        if (s[i] != 0) d[i] = s[i];
+    if (n >= 16)
+        copy_nonzero_16_up(d, s, n);
+    else if (n >= 8)
+        copy_nonzero_pair<Bytes8>(d, s, n);
+    else if (n >= 4)
+        copy_nonzero_pair<Bytes4>(d, s, n);
+    else
+        copy_nonzero_short(d, s, n);
+}
+
+// The same for h rows of n bytes, each a stride further on: the form for n chosen once, so a
+// small sprite's rows cost a step or two each.
+template <class Row>
+inline void each_row(uint8_t* d, size_t d_stride, const uint8_t* s, size_t s_stride, int h,
+                     Row row) {
+    for (; h > 0; --h, d += d_stride, s += s_stride) row(d, s);
+}
+inline void copy_nonzero_rows(uint8_t* d, size_t d_stride, const uint8_t* s, size_t s_stride,
+                              size_t n, int h) {
+    // Rows of exactly one step, the usual sprite widths, take that step alone.
+    if (n == 16)
+        each_row(d, d_stride, s, s_stride, h, copy_nonzero_step<Bytes16>);
+    else if (n == 8)
+        each_row(d, d_stride, s, s_stride, h, copy_nonzero_step<Bytes8>);
+    else if (n == 4)
+        each_row(d, d_stride, s, s_stride, h, copy_nonzero_step<Bytes4>);
+    else if (n >= 16)
+        each_row(d, d_stride, s, s_stride, h,
+                 [n](uint8_t* t, const uint8_t* f) { copy_nonzero_16_up(t, f, n); });
+    else if (n >= 8)
+        each_row(d, d_stride, s, s_stride, h,
+                 [n](uint8_t* t, const uint8_t* f) { copy_nonzero_pair<Bytes8>(t, f, n); });
+    else if (n >= 4)
+        each_row(d, d_stride, s, s_stride, h,
+                 [n](uint8_t* t, const uint8_t* f) { copy_nonzero_pair<Bytes4>(t, f, n); });
+    else
+        each_row(d, d_stride, s, s_stride, h,
+                 [n](uint8_t* t, const uint8_t* f) { copy_nonzero_short(t, f, n); });
 }
 
 // Short rows: a call to memset or memcpy costs more than the row (GCC turns a plain loop into one

@@ -20,14 +20,13 @@ void put_rows(uint8_t* pixels, int x, int y, const Block& b, int h, const Bounds
     Span cols = span_within(x, b.width, box.x1, box.x2);
     if (rows.empty() || cols.empty()) return;
     size_t n = static_cast<size_t>(cols.last - cols.first + 1);
-    for (int64_t r = rows.first; r <= rows.last; ++r) {
-        const uint8_t* from = b.pixels + r * b.width + cols.first;
-        uint8_t* to = pixels + LAYER_WIDTH * (y + r) + x + cols.first;
-        if (solid)
-            copy_bytes(to, from, n);
-        else
-            copy_nonzero(to, from, n);
-    }
+    int count = static_cast<int>(rows.last - rows.first + 1);
+    const uint8_t* from = b.pixels + rows.first * b.width + cols.first;
+    uint8_t* to = pixels + LAYER_WIDTH * (y + rows.first) + x + cols.first;
+    if (solid)
+        for (; count > 0; --count, from += b.width, to += LAYER_WIDTH) copy_bytes(to, from, n);
+    else
+        copy_nonzero_rows(to, LAYER_WIDTH, from, static_cast<size_t>(b.width), n, count);
 }
 
 } // namespace

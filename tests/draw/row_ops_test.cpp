@@ -63,5 +63,23 @@ TEST(RowOps, EveryFormMatchesTheByteByByteLoop) {
     }
 }
 
+TEST(RowOps, TransparentRowsMatchTheByteByByteLoop) {
+    // Every row form: below a word, one step exactly, two overlapping steps, 16-byte runs.
+    Random rnd(67);
+    for (size_t n = 0; n <= 70; ++n) {
+        std::vector<uint8_t> from(40 * 6), to(320 * 6), expected;
+        for (auto& b : from) b = rnd.chance(45) ? 0 : static_cast<uint8_t>(rnd.between(1, 255));
+        for (auto& b : to) b = static_cast<uint8_t>(rnd.between(0, 255));
+        expected = to;
+        size_t stride = n < 40 ? 40 : n;
+        from.resize(stride * 6);
+        for (size_t r = 0; r < 6; ++r)
+            for (size_t i = 0; i < n; ++i)
+                if (from[r * stride + i] != 0) expected[3 + r * 320 + i] = from[r * stride + i];
+        draw::copy_nonzero_rows(to.data() + 3, 320, from.data(), stride, n, 6);
+        ASSERT_EQ(to, expected) << n;
+    }
+}
+
 } // namespace
 } // namespace korvex::test
