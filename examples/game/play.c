@@ -1,6 +1,6 @@
 /* A round of Starfall. Stars are worth 10 times the run of stars caught without missing one (up
- * to 5); a rock shot down is worth 5, a rock that hits the ship costs a life, a heart gives one
- * back. Things fall faster and more often every 15 seconds. */
+ * to 5); shots fly through them. A rock shot down is worth 5, a rock that hits the ship costs a
+ * life, a heart gives one back. Things fall faster and more often every 15 seconds. */
 #include "play.h"
 
 #include <stdio.h>
@@ -120,7 +120,7 @@ static void ship_move(Play* play, const Controls* c) {
     }
 }
 
-/* Shots fly up; one that meets a rock destroys it, one that meets a star wastes it. */
+/* Shots fly up and destroy the first rock they meet; stars and hearts let them through. */
 static void shots_move(Play* play) {
     for (int i = 0; i < SHOTS_MAX; ++i) {
         if (!play->shot_live[i]) continue;
@@ -131,21 +131,16 @@ static void shots_move(Play* play) {
         }
         for (int k = 0; k < FALLING_MAX; ++k) {
             Falling* f = &play->falling[k];
-            if (f->kind == FALL_NONE || f->kind == FALL_HEART) continue;
+            if (f->kind != FALL_ROCK) continue;
             if (!sprite_collide((int16_t)play->shot_x[i], (int16_t)play->shot_y[i], sprites.shot,
                                 (int16_t)(f->x / 16), (int16_t)(f->y / 16), falling_block(f->kind)))
                 continue;
             int cx = f->x / 16 + 7, cy = f->y / 16 + 7;
-            if (f->kind == FALL_ROCK) {
-                play->score += 5;
-                sparks_burst(play, cx, cy, 24, C_ROCK);
-                sparks_burst(play, cx, cy, 12, C_FIRE);
-                label_add(play, cx - 4, cy, "+5");
-                effect(SOUND_BOOM);
-            } else {
-                play->combo = 0;
-                sparks_burst(play, cx, cy, 10, C_GOLD);
-            }
+            play->score += 5;
+            sparks_burst(play, cx, cy, 24, C_ROCK);
+            sparks_burst(play, cx, cy, 12, C_FIRE);
+            label_add(play, cx - 4, cy, "+5");
+            effect(SOUND_BOOM);
             f->kind = FALL_NONE;
             play->shot_live[i] = 0;
             break;
@@ -214,8 +209,8 @@ int play_frame(Play* play, const Controls* controls) {
     play->level = 1 + (int)(play->frame / LEVEL_FRAMES);
     if (play->ending == 0) {
         ship_move(play, controls);
-        int interval = 44 - play->level * 5;
-        if (interval < 12) interval = 12;
+        int interval = 36 - play->level * 4;
+        if (interval < 10) interval = 10;
         if (play->frame % interval == 0) spawn(play);
     } else if (--play->ending == 0) {
         return 1;
