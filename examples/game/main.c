@@ -22,6 +22,7 @@
 
 #include "colours.h"
 #include "game.h"
+#include "password.h"
 #include "play.h"
 #include "scores.h"
 #include "script.h"
