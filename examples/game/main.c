@@ -229,7 +229,7 @@ static int options_read(int argc, char** argv, Options* o, char* folder, size_t 
     memset(o, 0, sizeof *o);
     o->frames = -1;
     o->scores = "starfall.hi";
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; i += 2) { /* every option takes a value */
         const char* value = i + 1 < argc ? argv[i + 1] : NULL;
         if (strcmp(argv[i], "--frames") == 0 && value)
             o->frames = atol(value);
@@ -246,7 +246,6 @@ static int options_read(int argc, char** argv, Options* o, char* folder, size_t 
                    "[--scores FILE] [--data FOLDER]\n");
             return 0;
         }
-        ++i;
     }
     if (!o->data) { /* the game's own folder */
         const char* slash = strrchr(argv[0], '/');
