@@ -234,7 +234,7 @@ void play_draw(const Play* play, int16_t layer, uint32_t best) {
     for (int i = 0; i < SHOTS_MAX; ++i)
         if (play->shot_live[i])
             sprite_put(layer, (int16_t)play->shot_x[i], (int16_t)play->shot_y[i], sprites.shot);
-    if (play->ending == 0 && (play->invulnerable / 4) % 2 == 0)
+    if (play->lives > 0 && (play->invulnerable / 4) % 2 == 0)
         sprite_put(layer, (int16_t)play->ship_x, SHIP_Y, sprites.ship);
     for (int i = 0; i < SPARKS_MAX; ++i) {
         const Spark* s = &play->sparks[i];
