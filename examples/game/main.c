@@ -159,8 +159,10 @@ static void scores_draw(int16_t layer, const Table* table, int highlight, long f
     for (int i = 0; i < SCORES_MAX; ++i) {
         char rank[4], points[12];
         snprintf(rank, sizeof rank, "%d.", i + 1);
-        snprintf(points, sizeof points, "%u",
-                 i < table->count ? (unsigned)table->entries[i].points : 0u);
+        if (i < table->count)
+            snprintf(points, sizeof points, "%u", (unsigned)table->entries[i].points);
+        else
+            snprintf(points, sizeof points, "-");
         int16_t y = (int16_t)(116 + i * 10);
         int16_t colour = i == highlight && (frame / 8) % 2 ? C_WHITE : C_GREY;
         text_print(layer, rank, 118, y, colour, 0);
