@@ -259,7 +259,7 @@ static void intro_make(void) {
     char folder[1024];
     path_of(folder, sizeof folder, "intro");
     mkdir(folder, 0777);
-    enum { STARS = 150 };
+    enum { STARS = 260 };
     double sx[STARS], sy[STARS], sz[STARS];
     random_state = 99;
     for (int i = 0; i < STARS; ++i) {
@@ -275,14 +275,18 @@ static void intro_make(void) {
         double speed = f < 30 ? 22 : 22 - (f - 30) * 0.5;
         if (speed < 2) speed = 2;
         for (int i = 0; i < STARS; ++i) {
+            double before = sz[i];
             sz[i] -= speed;
-            if (sz[i] < 10) sz[i] += 1000;
+            if (sz[i] < 10) sz[i] += 1000, before = sz[i] + speed;
             int x = 160 + (int)(sx[i] * 120 / sz[i]), y = 100 + (int)(sy[i] * 120 / sz[i]);
+            int x0 = 160 + (int)(sx[i] * 120 / before), y0 = 100 + (int)(sy[i] * 120 / before);
             int glow = 15 - (int)(sz[i] / 70);
             if (glow < 1 || x < 0 || x > 319 || y < 0 || y > 199) continue;
+            /* Near stars streak from where they were a frame ago. */
+            if (glow > 6)
+                line_draw(CANVAS, (int16_t)x0, (int16_t)y0, (int16_t)x, (int16_t)y,
+                          (int16_t)(C_GOLD + glow - 6));
             pixel_set(CANVAS, (int16_t)x, (int16_t)y, (int16_t)(C_GOLD + glow));
-            if (glow > 10 && x < 319)
-                pixel_set(CANVAS, (int16_t)(x + 1), (int16_t)y, (int16_t)(C_GOLD + glow - 4));
         }
         /* Letter k starts falling at frame 20 + 3k and lands 14 frames later, with a bounce. */
         for (int k = 0; TITLE[k]; ++k) {
