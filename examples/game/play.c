@@ -167,7 +167,7 @@ static void falling_move(Play* play) {
                             (int16_t)(f->y / 16), block))
             continue;
         int cx = f->x / 16 + block_width(block) / 2, cy = f->y / 16 + block_height(block) / 2;
-        char text[8];
+        char text[24];
         if (f->kind == FALL_STAR) {
             if (play->combo < 5) ++play->combo;
             play->score += 10u * (uint32_t)play->combo;
@@ -206,7 +206,13 @@ static void sparks_move(Play* play) {
 
 int play_frame(Play* play, const Controls* controls) {
     ++play->frame;
-    play->level = 1 + (int)(play->frame / LEVEL_FRAMES);
+    int level = 1 + (int)(play->frame / LEVEL_FRAMES);
+    if (level != play->level && play->ending == 0) {
+        char text[24];
+        snprintf(text, sizeof text, "LEVEL %d", level > 99 ? 99 : level);
+        label_add(play, 138, 90, text);
+    }
+    play->level = level;
     if (play->ending == 0) {
         ship_move(play, controls);
         int interval = 36 - play->level * 4;

@@ -21,7 +21,7 @@ typedef struct Spark {
 
 typedef struct Label {
     int life, x, y;
-    char text[8];
+    char text[24];
 } Label;
 
 typedef struct Play {

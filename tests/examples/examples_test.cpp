@@ -122,9 +122,10 @@ TEST_F(Examples, StarfallPlaysItsIntroThenFadesTheTitleIn) {
 // A round played to its end: the same input gives the same round, so a second run knows when
 // to type a name, and the score lands in the high-score file. (Without the sound card: mixing a
 // minute of sound headless takes seconds.)
-TEST_F(Examples, StarfallKeepsTheBestScoreInItsFile) {
-    write("start.txt", "0 tap space\n10 tap space\n200 down left\n260 up left\n"
-                       "300 down space\n900 up space\n");
+TEST_F(Examples, StarfallKeepsTheBestScoresInItsFile) {
+    const std::string start = "0 tap space\n10 tap space\n200 down left\n260 up left\n"
+                              "300 down space\n900 up space\n";
+    write("start.txt", start);
     ASSERT_EQ(run(STARFALL, "--script start.txt --frames 8000", "KORVEX_SOUND=off"), 0);
     std::smatch over;
     std::string out = file("out.txt");
@@ -136,14 +137,17 @@ TEST_F(Examples, StarfallKeepsTheBestScoreInItsFile) {
     ASSERT_GT(score, 0u);
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/starfall.hi")) << "no name, no file";
 
-    std::string typed = file("start.txt") + std::to_string(end + 40) + " tap b\n" +
-                        std::to_string(end + 44) + " tap e\n" + std::to_string(end + 48) +
-                        " tap n\n";
-    write("typed.txt", typed);
-    ASSERT_EQ(run(STARFALL, "--script typed.txt --frames " + std::to_string(end + 60),
-                  "KORVEX_SOUND=off"),
-              0)
-        << file("out.txt");
+    // The round again, the name typed once the game-over screen is up.
+    auto play_and_name = [&](const std::string& name) {
+        std::string script = start;
+        for (size_t i = 0; i < name.size(); ++i)
+            script +=
+                std::to_string(end + 40 + 4 * static_cast<long>(i)) + " tap " + name[i] + "\n";
+        write("named.txt", script);
+        return run(STARFALL, "--script named.txt --frames " + std::to_string(end + 60),
+                   "KORVEX_SOUND=off");
+    };
+    ASSERT_EQ(play_and_name("ben"), 0) << file("out.txt");
     int16_t width = 0, height = 0;
     ASSERT_EQ(image_load(1, 0, 0, (dir_ + "/starfall.hi").c_str(), nullptr, &width, &height), 0);
     ASSERT_EQ(width, 16);
@@ -159,13 +163,57 @@ TEST_F(Examples, StarfallKeepsTheBestScoreInItsFile) {
     EXPECT_EQ(points, score);
     EXPECT_EQ(pixel_get(1, 0, 2), 0) << "one score only";
 
+    // The table is read back: the same score again goes after the first.
+    ASSERT_EQ(play_and_name("zed"), 0) << file("out.txt");
+    ASSERT_EQ(image_load(1, 0, 0, (dir_ + "/starfall.hi").c_str(), nullptr, &width, &height), 0);
+    std::string names;
+    for (int16_t y = 1; y <= 3; ++y)
+        for (int16_t x = 0; x < 3; ++x) names += static_cast<char>(pixel_get(1, x, y));
+    EXPECT_EQ(names, std::string("BENZED\0\0\0", 9));
+
     // A file that is no table of ours is reported and never written over.
     write("starfall.hi", "my notes");
-    ASSERT_EQ(run(STARFALL, "--script typed.txt --frames " + std::to_string(end + 60),
-                  "KORVEX_SOUND=off"),
-              0);
+    ASSERT_EQ(play_and_name("amy"), 0);
     EXPECT_EQ(file("starfall.hi"), "my notes");
     EXPECT_NE(file("out.txt").find("starfall.hi is not a high-score file"), std::string::npos)
+        << file("out.txt");
+}
+
+// High-score files the game does not take as its own are reported at the start; the right
+// form of the same file is taken.
+TEST_F(Examples, StarfallTellsAForeignScoreFile) {
+    struct Table {
+        const char* what;
+        int16_t width;
+        const char* signature;
+        uint32_t first, second;
+        char letter;
+    };
+    auto started_with = [&](const Table& t) {
+        layer_clear(1);
+        for (int16_t x = 0; x < 15; ++x) pixel_set(1, x, 0, static_cast<uint8_t>(t.signature[x]));
+        const uint32_t points[2] = {t.first, t.second};
+        for (int16_t row = 1; row <= 2; ++row) {
+            for (int16_t x = 0; x < 3; ++x) pixel_set(1, x, row, t.letter);
+            for (int16_t i = 0; i < 4; ++i)
+                pixel_set(1, 4 + i, row, static_cast<int16_t>((points[row - 1] >> (8 * i)) & 255));
+        }
+        const uint8_t palette[768] = {};
+        EXPECT_EQ(
+            image_save(1, 0, 0, t.width - 1, 5, (dir_ + "/odd.hi").c_str(), palette, IMAGE_MEMORY),
+            0);
+        EXPECT_EQ(run(STARFALL, "--scores odd.hi --frames 1", "KORVEX_SOUND=off"), 0) << t.what;
+        return file("out.txt");
+    };
+    const char* mine = "STARFALL SCORES";
+    for (const Table& t : {Table{"another size", 10, mine, 50, 20, 'A'},
+                           Table{"another signature", 16, "STARFALL SCORE!", 50, 20, 'A'},
+                           Table{"scores out of order", 16, mine, 20, 50, 'A'},
+                           Table{"a name not of letters", 16, mine, 50, 20, '@'}})
+        EXPECT_NE(started_with(t).find("odd.hi is not a high-score file"), std::string::npos)
+            << t.what << ": " << file("out.txt");
+    EXPECT_EQ(started_with({"right", 16, mine, 50, 20, 'A'}).find("not a high-score file"),
+              std::string::npos)
         << file("out.txt");
 }
 
