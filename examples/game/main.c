@@ -133,8 +133,11 @@ static Controls controls_read(void) {
     mouse_was_down = click;
 
     /* The first stick of the game port, a controller under SDL: 79 left, 439 centred, 799
-     * right. */
-    joystick_poll();
+     * right. A poll of a port with no stick waits out 65,535 reads, so until one is found
+     * (lib_init polls once) the port is asked again only every 2 seconds, for a controller
+     * plugged in later. */
+    static long polls;
+    if (joystick_present(0) || ++polls % 140 == 0) joystick_poll();
     if (joystick_present(0)) {
         uint16_t x = joystick_x(0), y = joystick_y(0);
         if (x < 300) c.left = 1;

@@ -120,13 +120,12 @@ TEST_F(Examples, StarfallPlaysItsIntroThenFadesTheTitleIn) {
 }
 
 // A round played to its end: the same input gives the same round, so a second run knows when
-// to type a name, and the score lands in the high-score file. (Without the sound card: mixing a
-// minute of sound headless takes seconds.)
+// to type a name, and the score lands in the high-score file.
 TEST_F(Examples, StarfallKeepsTheBestScoresInItsFile) {
     const std::string start = "0 tap space\n10 tap space\n200 down left\n260 up left\n"
                               "300 down space\n900 up space\n";
     write("start.txt", start);
-    ASSERT_EQ(run(STARFALL, "--script start.txt --frames 8000", "KORVEX_SOUND=off"), 0);
+    ASSERT_EQ(run(STARFALL, "--script start.txt --frames 8000"), 0);
     std::smatch over;
     std::string out = file("out.txt");
     ASSERT_TRUE(
@@ -144,8 +143,7 @@ TEST_F(Examples, StarfallKeepsTheBestScoresInItsFile) {
             script +=
                 std::to_string(end + 40 + 4 * static_cast<long>(i)) + " tap " + name[i] + "\n";
         write("named.txt", script);
-        return run(STARFALL, "--script named.txt --frames " + std::to_string(end + 60),
-                   "KORVEX_SOUND=off");
+        return run(STARFALL, "--script named.txt --frames " + std::to_string(end + 60));
     };
     ASSERT_EQ(play_and_name("ben"), 0) << file("out.txt");
     int16_t width = 0, height = 0;
@@ -202,7 +200,7 @@ TEST_F(Examples, StarfallTellsAForeignScoreFile) {
         EXPECT_EQ(
             image_save(1, 0, 0, t.width - 1, 5, (dir_ + "/odd.hi").c_str(), palette, IMAGE_MEMORY),
             0);
-        EXPECT_EQ(run(STARFALL, "--scores odd.hi --frames 1", "KORVEX_SOUND=off"), 0) << t.what;
+        EXPECT_EQ(run(STARFALL, "--scores odd.hi --frames 1"), 0) << t.what;
         return file("out.txt");
     };
     const char* mine = "STARFALL SCORES";
