@@ -28,7 +28,7 @@
 #include "script.h"
 #include "starfall_ids.h"
 
-enum State { INTRO, TITLE, FADE_OUT, PLAY, OVER, QUIT };
+enum State { INTRO, TITLE, FADE_OUT, PLAY, OVER };
 
 Sprites sprites;
 static uint8_t game_palette[768];
@@ -45,12 +45,20 @@ static void tune_start(void) {
     if (sound_on) sound_play(SOUND_TUNE, 1, 11025, 1);
 }
 
+static void sprites_free(void) {
+    free(sprites.ship), free(sprites.star), free(sprites.rock), free(sprites.heart);
+    free(sprites.shot);
+    memset(&sprites, 0, sizeof sprites);
+}
+
 static int fail(const char* what) {
     char message[33] = {0};
     lib_error_text(message);
     for (int i = 31; i >= 0 && message[i] == ' '; --i) message[i] = 0;
     printf("Starfall: %s: %s\n", what, message);
     lib_close();
+    sprites_free();
+    script_free();
     return 1;
 }
 
@@ -95,7 +103,7 @@ static int16_t held[128];
 static int16_t last_mouse_x = -1, mouse_was_down, stick_button;
 static int mouse_following;
 
-/* -1 in the frame the key goes down. */
+/* 1 in the frame the key goes down. */
 static int pressed(int16_t code) {
     int16_t now = key_down(code);
     int was = held[code];
@@ -304,24 +312,25 @@ int main(int argc, char** argv) {
     long state_frame = 0, intro_shown = 0;
     int status = 0;
     tune_start();
-    for (long frame = 0; state != QUIT && (o.frames < 0 || frame < o.frames);
-         ++frame, ++state_frame) {
+    for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame, ++state_frame) {
         if (o.script) script_deliver(frame);
         Controls c = controls_read();
         if (key_down(KVX_KEY_ESC)) break;
         enum State next = state;
         switch (state) {
-        case INTRO:
+        case INTRO: { /* each frame of the animation for its time, the last one too */
+            int over = 0;
             if (state_frame % intro_speed == 0) {
-                fli_frame_play(WORK);
-                ++intro_shown;
+                over = intro_shown == intro_frames;
+                if (!over) fli_frame_play(WORK), ++intro_shown;
             }
-            if (c.confirm || intro_shown > intro_frames) {
+            if (c.confirm || over) {
                 fli_close();
                 palette_clear();
                 next = TITLE;
             }
             break;
+        }
         case TITLE:
             palette_fade_step(game_palette);
             title_draw(WORK, &table, highlight, frame);
@@ -376,7 +385,6 @@ int main(int argc, char** argv) {
             if (next == TITLE) tune_start();
             over_draw(WORK, &entry, play.score, frame);
             break;
-        case QUIT: break;
         }
         if (next != state) state = next, state_frame = -1;
         retrace_wait(1);
@@ -391,7 +399,6 @@ int main(int argc, char** argv) {
     keyboard_remove();
     lib_close();
     script_free();
-    free(sprites.ship), free(sprites.star), free(sprites.rock), free(sprites.heart);
-    free(sprites.shot);
+    sprites_free();
     return status;
 }
