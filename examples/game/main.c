@@ -13,6 +13,10 @@
  * The game: an intro (an FLI animation), the title with the best scores faded in from black,
  * rounds of play, and the name entry for a new high score. All pictures, sprites, the font, the
  * palette and the sounds come from one datafile, made at build time (CMakeLists.txt).
+ *
+ * Files: main.c the start, the screens and the controls; play.c a round; scores.c the
+ * high-score file; script.c scripted input; assets.c the program that makes every asset, with
+ * glyphs.h (the letters) and colours.h (the palette's indices); password.h the datafile's.
  */
 #include <stdio.h>
 #include <stdlib.h>
