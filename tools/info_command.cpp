@@ -78,12 +78,14 @@ void info(const std::string& name) {
 
 void add_info_command(CLI::App& app) {
     auto path = std::make_shared<std::string>();
-    CLI::App* sub = app.add_subcommand(
-        "info", "Tell what a file is, by its content, and whether the library takes it: "
-                "pictures (format, size, palette entries), FLI animations (frames, chunks), WAV "
-                "sounds, blender maps, datafiles, fonts; for a file the library refuses, why and "
-                "how to fix it. IN may be a pipe, e.g. /dev/stdin.");
+    CLI::App* sub = app.add_subcommand("info", "");
+    tool::describe(sub, "Tell what a file is and whether the library reads it",
+                   "Told by the file's content: pictures (format, size, palette entries), also "
+                   "PNG, GIF, JPEG and TGA ones, FLI animations (frames, chunks), WAV sounds, "
+                   "blender maps, datafiles, fonts. For a file the library refuses: what it "
+                   "is, why, and the command that makes one it reads (status 1). IN may be a "
+                   "pipe, e.g. /dev/stdin.",
+                   "  korvex info sprite.bmp\n  korvex info /dev/stdin < shot.pcx");
     sub->add_option("IN", *path, "file to look at")->required();
-    sub->footer("\nExamples:\n  korvex info sprite.bmp\n  korvex info /dev/stdin < shot.pcx");
     sub->callback([path] { info(*path); });
 }

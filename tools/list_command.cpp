@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "datafile_listing.h"
 #include "datafile_password.h"
+#include "tool_support.h"
 
 namespace {
 
@@ -43,11 +44,13 @@ void list(const ListOptions& o) {
 
 void add_list_command(CLI::App& app) {
     auto options = std::make_shared<ListOptions>();
-    CLI::App* sub = app.add_subcommand(
-        "list", "List a datafile's packets: id, kind as its tag decodes under the password, "
-                "size unpacked, and bytes stored. A wrong password shows as unknown kinds.");
+    CLI::App* sub = app.add_subcommand("list", "");
+    tool::describe(sub, "List a datafile's packets",
+                   "Each packet's id, kind as its tag decodes under the password, size "
+                   "unpacked, and bytes stored. When no packet has a known kind the password "
+                   "is missing or wrong: the command says so and ends with status 1.",
+                   "  korvex list game.dat --password-file key.txt");
     sub->add_option("IN", options->file, "the datafile")->required();
     tool::add_password_options(sub, options->password);
-    sub->footer("\nExample:\n  korvex list game.dat --password-file key.txt");
     sub->callback([options] { list(*options); });
 }

@@ -60,8 +60,15 @@ void play(const Options& o) {
 
 void add_sound_command(CLI::App& app) {
     auto o = std::make_shared<Options>();
-    CLI::App* sub =
-        app.add_subcommand("sound", "Play a WAV file through the library's sound engine.");
+    CLI::App* sub = app.add_subcommand("sound", "");
+    tool::describe(sub, "Play a WAV file through the library's sound engine",
+                   "On the backend KORVEX_PLATFORM names: the window's by default, through the "
+                   "host's audio device. Ends with status 1 when the sound cannot be played: "
+                   "no sound card (KORVEX_SOUND=off), no audio device, or a capture file "
+                   "(KORVEX_SOUND_CAPTURE) that cannot be written.",
+                   "  korvex sound shot.wav\n"
+                   "  korvex sound tune.wav --loop --seconds 10\n"
+                   "  KORVEX_PLATFORM=headless KORVEX_SOUND_CAPTURE=out.wav korvex sound shot.wav");
     sub->add_option("FILE", o->path, "8-bit mono WAV file (korvex info FILE says if it plays)")
         ->required();
     sub->add_option("--frequency", o->frequency,

@@ -150,13 +150,16 @@ void unpack(const UnpackOptions& o) {
 
 void add_unpack_command(CLI::App& app) {
     auto options = std::make_shared<UnpackOptions>();
-    CLI::App* sub = app.add_subcommand(
-        "unpack",
+    CLI::App* sub = app.add_subcommand("unpack", "");
+    tool::describe(
+        sub, "Unpack a datafile's packets into files",
         "Write every packet of a datafile to a file the library reads, in DIR, named by id and "
         "kind: images as BMP (with the colours of the --palette packet, else of the first "
         "palette packet, else grey), sounds as 8-bit WAV, fonts (.fnt), palettes (.pal), "
         "pointer masks (.cur) and user data (.bin) as their bytes, blender maps as BMap files "
-        "covering colours from 0.");
+        "covering colours from 0. When no packet has a known kind the password is missing or "
+        "wrong: nothing is written and the command ends with status 1.",
+        "  korvex unpack game.dat out/ --password-file key.txt");
     sub->add_option("IN", options->file, "the datafile")->required();
     sub->add_option("DIR", options->dir, "folder for the files (made when missing)")->required();
     tool::add_password_options(sub, options->password);
@@ -165,6 +168,5 @@ void add_unpack_command(CLI::App& app) {
     sub->add_option("--rate", options->rate, "sample rate written into the WAV files")
         ->check(CLI::Range(1, 65535))
         ->capture_default_str();
-    sub->footer("\nExample:\n  korvex unpack game.dat out/ --password-file key.txt");
     sub->callback([options] { unpack(*options); });
 }
