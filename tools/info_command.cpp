@@ -2,6 +2,7 @@
 // the library reads them, a blender map's colours, a datafile, a font; or why the library
 // refuses the file and what to do about it.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include "commands.h"
 #include "file_kinds.h"
 #include "fli_info.h"
+#include "foreign_facts.h"
 #include "korvex/korvex.h"
 #include "korvex/machine_controls.h"
 #include "picture_header.h"
@@ -32,10 +34,50 @@ struct Survey {
     }
 };
 
+// What the file is first, on stdout; then, when the library does not take it, why (status 1).
 void print_kind(const std::string& name, const tool::KindFacts& k) {
-    if (!k.refusal.empty()) tool::fail(name + ": " + k.kind + ": " + k.refusal);
     std::printf("%s\n  format:  %s\n", name.c_str(), k.kind.c_str());
     for (const std::string& line : k.facts) std::printf("  %s\n", line.c_str());
+    if (!k.refusal.empty()) {
+        std::fflush(stdout);
+        tool::fail(name + ": " + k.kind + ": " + k.refusal);
+    }
+}
+
+bool looks_like_text(const std::vector<uint8_t>& head) {
+    for (uint8_t c : head)
+        if (c < 0x20 && c != '\n' && c != '\r' && c != '\t' && c != '\f') return false;
+    return true;
+}
+
+// A picture the library refuses: what it is, as far as its header or a decoder of today's
+// pictures tells (format, size, colours), then why it is refused and what makes one it reads.
+[[noreturn]] void refused_picture(const tool::Input& input, const tool::HeaderFacts& facts,
+                                  const std::string& why) {
+    const std::string& name = input.name();
+    if (facts.format == "empty file") tool::fail(name + ": " + why);
+    std::optional<tool::ForeignFacts> foreign = tool::foreign_facts(tool::read_all(input));
+    if (facts.format == "unknown" && !foreign) {
+        std::vector<uint8_t> head = input.head();
+        tool::fail(name + ": " +
+                   (looks_like_text(head) ? "a text file" : "an unknown kind of file") +
+                   ", not one the library reads (pictures, FLI animations, WAV sounds, blender "
+                   "maps, datafiles, fonts)");
+    }
+    // The header reader names PNG, GIF and JPEG only; the decoder tells more of them.
+    bool named_only = facts.format == "unknown" || facts.format.rfind("a ", 0) == 0;
+    std::printf("%s\n  format:  %s\n", name.c_str(),
+                (named_only && foreign ? foreign->format : facts.format).c_str());
+    if (foreign) {
+        std::printf("  size:    %d x %d\n", foreign->width, foreign->height);
+        if (!foreign->colours.empty()) std::printf("  colours: %s\n", foreign->colours.c_str());
+    }
+    std::fflush(stdout);
+    if (facts.format == "unknown")
+        tool::fail(name + ": " + foreign->format +
+                   ": the library does not read it; make one it reads with korvex convert IN "
+                   "OUT.bmp (--colours N or --palette FILE to choose the colours)");
+    tool::fail(name + ": " + why);
 }
 
 void info(const std::string& name) {
@@ -45,7 +87,8 @@ void info(const std::string& name) {
     std::vector<uint8_t> head = input.head();
     struct stat st {};
     uint64_t size = ::stat(input.path(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-    if (std::optional<tool::KindFacts> k = tool::file_kind(head, size)) return print_kind(name, *k);
+    if (std::optional<tool::KindFacts> k = tool::file_kind(head, size, input.path()))
+        return print_kind(name, *k);
 
     Survey s;
     uint8_t palette[768];
@@ -57,11 +100,12 @@ void info(const std::string& name) {
     }
     tool::HeaderFacts facts = tool::inspect_header(head);
     if (s.result == 3)
-        tool::fail(name + ": " + tool::library_message() +
-                   (facts.refusal.empty() ? "" : ": " + facts.refusal));
+        refused_picture(input, facts,
+                        tool::library_message() +
+                            (facts.refusal.empty() ? "" : ": " + facts.refusal));
     if (s.result == 2)
-        tool::fail(name + ": " + tool::library_message() +
-                   " (the file is damaged or ends before its data)");
+        refused_picture(input, facts,
+                        tool::library_message() + " (the file is damaged or ends before its data)");
 
     std::printf("%s\n", name.c_str());
     std::printf("  format:  %s\n", facts.format.c_str());

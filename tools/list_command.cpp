@@ -27,7 +27,8 @@ std::string size_text(const tool::PacketFacts& p) {
 }
 
 void list(const ListOptions& o) {
-    auto packets = tool::datafile_packets(o.file, tool::password_of(o.password));
+    std::string password = tool::password_of(o.password);
+    auto packets = tool::datafile_packets(o.file, password);
     std::printf("%s: %zu packets\n", o.file.c_str(), packets.size());
     std::printf("%4s  %-8s  %-14s  %s\n", "id", "kind", "size", "stored");
     int unknown = 0;
@@ -35,6 +36,11 @@ void list(const ListOptions& o) {
         std::printf("%4d  %-8s  %-14s  %u bytes\n", p.id, tool::kind_name(p.kind),
                     size_text(p).c_str(), p.stored);
         unknown += p.kind == tool::PacketKind::unknown;
+    }
+    std::string none = tool::no_known_kind(o.file, packets, !password.empty());
+    if (!none.empty()) {
+        std::fflush(stdout);
+        tool::fail(none);
     }
     if (unknown > 0)
         std::printf("%d packets of unknown kind: a wrong password, or damaged data\n", unknown);

@@ -108,6 +108,7 @@ void add_play_command(CLI::App& app) {
                     "write every frame as DIR/frameNNNN.bmp instead of showing a window");
     sub->callback([options] {
         refuse_folder(options->file);
+        tool::require_readable(options->file);
         if (options->frames_out.empty())
             play_in_window(*options);
         else

@@ -127,7 +127,10 @@ bool unpack_one(const tool::PacketFacts& p, const std::string& path, const Bytes
 void unpack(const UnpackOptions& o) {
     // One sound slot to unpack sounds into; the screen layer takes the images.
     if (lib_init(1, 1, 0) != 0) tool::fail(tool::library_message());
-    auto packets = tool::datafile_packets(o.file, tool::password_of(o.password));
+    std::string password = tool::password_of(o.password);
+    auto packets = tool::datafile_packets(o.file, password);
+    std::string none = tool::no_known_kind(o.file, packets, !password.empty());
+    if (!none.empty()) tool::fail(none + "; nothing written");
     std::error_code error;
     std::filesystem::create_directories(o.dir, error);
     if (!std::filesystem::is_directory(o.dir)) tool::fail(o.dir + ": cannot make the folder");
