@@ -149,33 +149,27 @@ struct Colours {
     int last = 255; // the last entry of the shared palette pixels may take
 };
 
-// --palette, --colours, or without them: each frame's own palette when every frame has one,
-// otherwise 256 colours chosen over all frames. Reads the frames once when it must choose.
-Colours choose_colours(const FliOptions& o, const std::vector<std::string>& paths) {
+// N colours chosen over all frames: a pass over them first.
+Colours chosen_over(const std::vector<std::string>& paths, int count) {
     Colours c;
-    if (!o.palette_from.empty()) {
-        tool::read_palette(o.palette_from, c.palette);
-        c.shared = true;
-        return c;
-    }
     tool::ColourCounts counts;
-    bool true_colour = false;
     for (const std::string& path : paths) {
         tool::Source s = read_frame(path);
         counts.add(s.rgba.data(), s.rgba.size() / 4, nullptr);
-        true_colour = true_colour || !s.indices;
     }
-    if (o.colours == 0 && !true_colour) return c;
-    int made = counts.median_cut(o.colours > 0 ? o.colours : 256, 0, c.palette);
     c.shared = true;
-    c.last = std::max(0, made - 1);
+    c.last = std::max(0, counts.median_cut(count, 0, c.palette) - 1);
     return c;
 }
+
+// Thrown out of a pass in frames' own palettes when a frame has none: the pass starts again
+// with a palette chosen over all frames.
+struct TrueColourFrame {};
 
 tool::fli::Frame frame_of(const tool::Source& s, const Colours& c, bool dither) {
     tool::fli::Frame f;
     if (!c.shared) {
-        if (!s.indices) tool::fail("a frame changed to true colour while it was being read");
+        if (!s.indices) throw TrueColourFrame{};
         f.pixels = *s.indices;
         std::copy(s.palette, s.palette + 768, f.palette.begin());
         return f;
@@ -194,11 +188,8 @@ tool::fli::Frame frame_of(const tool::Source& s, const Colours& c, bool dither) 
     return f;
 }
 
-void make(const FliOptions& o) {
-    std::vector<std::string> paths = frame_paths(o.frames);
-    if (paths.size() > 0xFFFF) tool::fail("an animation holds at most 65535 frames");
-    Colours colours = choose_colours(o, paths);
-
+void write_animation(const FliOptions& o, const std::vector<std::string>& paths,
+                     const Colours& colours) {
     Output out(o.out);
     out.write(tool::fli::Bytes(korvex::fli::HEADER_SIZE, 0));
     uint64_t size = korvex::fli::HEADER_SIZE;
@@ -215,6 +206,25 @@ void make(const FliOptions& o) {
     out.write_at_start(tool::fli::file_header(static_cast<uint32_t>(size),
                                               static_cast<uint16_t>(paths.size()), o.speed));
     out.finish();
+}
+
+// --palette, --colours N, or without them: each frame's own palette while every frame has one
+// (one pass), else 256 colours chosen over all frames.
+void make(const FliOptions& o) {
+    std::vector<std::string> paths = frame_paths(o.frames);
+    if (paths.size() > 0xFFFF) tool::fail("an animation holds at most 65535 frames");
+    Colours colours;
+    if (!o.palette_from.empty()) {
+        tool::read_palette(o.palette_from, colours.palette);
+        colours.shared = true;
+    } else if (o.colours > 0) {
+        colours = chosen_over(paths, o.colours);
+    }
+    try {
+        write_animation(o, paths, colours);
+    } catch (const TrueColourFrame&) {
+        write_animation(o, paths, chosen_over(paths, 256));
+    }
 }
 
 } // namespace

@@ -74,9 +74,10 @@ bool looks_like_text(const std::vector<uint8_t>& head) {
     }
     std::fflush(stdout);
     if (facts.format == "unknown")
-        tool::fail(name + ": " + foreign->format +
-                   ": the library does not read it; make one it reads with korvex convert IN "
-                   "OUT.bmp (--colours N or --palette FILE to choose the colours)");
+        tool::fail(name + ": " + why + ": a " + foreign->format +
+                   " picture: the library reads 8-bit BMP, 8-bit PCX and its memory-image "
+                   "format; make one with korvex convert IN OUT.bmp (--colours N or --palette "
+                   "FILE to choose the colours)");
     tool::fail(name + ": " + why);
 }
 
@@ -100,9 +101,10 @@ void info(const std::string& name) {
     }
     tool::HeaderFacts facts = tool::inspect_header(head);
     if (s.result == 3)
-        refused_picture(input, facts,
-                        tool::library_message() +
-                            (facts.refusal.empty() ? "" : ": " + facts.refusal));
+        refused_picture(
+            input, facts,
+            tool::library_message() +
+                (facts.refusal.empty() || facts.format == "unknown" ? "" : ": " + facts.refusal));
     if (s.result == 2)
         refused_picture(input, facts,
                         tool::library_message() + " (the file is damaged or ends before its data)");

@@ -127,7 +127,9 @@ TEST_F(KorvexFli, FramesOfAnotherSizeAreRefusedWithOneLine) {
     EXPECT_FALSE(std::filesystem::exists(scratch.path("out.fli")));
     r = run_tool("fli " + arg("out.fli") + " " + arg("missing.bmp"), scratch);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Unable to open file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("missing.bmp: cannot be opened (No such file or directory)"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(KorvexFli, PlayWritesEveryFrameAsAPicture) {
