@@ -141,6 +141,17 @@ TEST_F(ToolMessages, EachCaseEndsWithItsStatusAndSaysWhatItShould) {
     EXPECT_FALSE(std::filesystem::exists(scratch.path("o.fli")));
 }
 
+// The window's backend with an audio driver that does not exist: the card plays to no device.
+TEST_F(ToolMessages, ASoundWithNoAudioDeviceFails) {
+    ToolResult r = run_tool("sound " + arg("shot.wav"), scratch,
+                            "KORVEX_PLATFORM=sdl SDL_AUDIODRIVER=no-such-driver");
+    if (r.err.find("not a backend of this build") != std::string::npos)
+        GTEST_SKIP() << "built without SDL2";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("shot.wav: not played: no audio device opened"), std::string::npos)
+        << r.err;
+}
+
 TEST_F(ToolMessages, AnUnreadableFileSaysWhy) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     scratch.write("locked.bmp", bmp_file(pattern(4, 4)));
