@@ -44,7 +44,7 @@ void run(const BlendOptions& o) {
     std::FILE* out = std::fopen(o.output.c_str(), "wb");
     bool ok = out && std::fwrite(file.data(), 1, file.size(), out) == file.size();
     if (out && std::fclose(out) != 0) ok = false;
-    if (!ok) tool::fail(o.output + ": cannot write the file");
+    if (!ok) tool::fail(tool::because(o.output, "cannot write the file"));
 }
 
 } // namespace

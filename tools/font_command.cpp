@@ -102,7 +102,7 @@ void make_font(const FontOptions& o) {
     std::FILE* out = std::fopen(o.out.c_str(), "wb");
     bool ok = out && std::fwrite(record.data(), 1, record.size(), out) == record.size();
     if (out && std::fclose(out) != 0) ok = false;
-    if (!ok) tool::fail(o.out + ": cannot write the file");
+    if (!ok) tool::fail(tool::because(o.out, "cannot write the file"));
 }
 
 // 16 x 16 cells of 12 pixels by the height and 4: each glyph drawn by text_print, and below it

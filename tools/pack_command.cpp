@@ -28,7 +28,7 @@ struct PackOptions {
 void write_file(const std::string& path, const void* data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out) tool::fail(path + ": cannot write the file");
+    if (!out) tool::fail(tool::because(path, "cannot write the file"));
 }
 
 std::string header_text(const std::string& header, const std::string& datafile,

@@ -31,7 +31,7 @@ void write_file(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out)
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-    if (!out) tool::fail(path + ": cannot write the file");
+    if (!out) tool::fail(tool::because(path, "cannot write the file"));
 }
 
 const char* extension(tool::PacketKind kind) {
@@ -133,7 +133,9 @@ void unpack(const UnpackOptions& o) {
     if (!none.empty()) tool::fail(none + "; nothing written");
     std::error_code error;
     std::filesystem::create_directories(o.dir, error);
-    if (!std::filesystem::is_directory(o.dir)) tool::fail(o.dir + ": cannot make the folder");
+    if (!std::filesystem::is_directory(o.dir))
+        tool::fail(o.dir + ": cannot make the folder (" +
+                   (error ? error.message() : std::string("something else has that name")) + ")");
     Bytes palette = image_palette(packets, o.palette);
     int failed = 0;
     for (const tool::PacketFacts& p : packets) {
