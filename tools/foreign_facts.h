@@ -16,9 +16,10 @@ struct ForeignFacts {
     std::string colours; // "37 different", "" when not counted
 };
 
-// None when no decoder knows the bytes. The colours are counted for pictures of at most
+// None when no decoder knows the bytes (which may be the first part of the file only: its
+// size is then told, not its colours). The colours are counted for pictures of at most
 // COUNTED_PIXELS pixels, which are decoded for it; larger ones have their size only.
-constexpr uint64_t COUNTED_PIXELS = uint64_t{4096} * 4096;
+constexpr uint64_t COUNTED_PIXELS = uint64_t{2048} * 2048;
 std::optional<ForeignFacts> foreign_facts(const std::vector<uint8_t>& bytes);
 
 } // namespace tool

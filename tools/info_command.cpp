@@ -50,13 +50,27 @@ bool looks_like_text(const std::vector<uint8_t>& head) {
     return true;
 }
 
+// The whole file when it is small enough to count its colours, else the part where the headers
+// of today's pictures say their size.
+std::vector<uint8_t> first_bytes(const tool::Input& input) {
+    constexpr size_t WHOLE = size_t{64} << 20, HEAD = size_t{1} << 20;
+    std::vector<uint8_t> bytes;
+    if (FILE* f = std::fopen(input.path(), "rb")) {
+        bytes.resize(WHOLE + 1);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+        std::fclose(f);
+    }
+    if (bytes.size() > WHOLE) bytes.resize(HEAD); // too large to decode here: its header only
+    return bytes;
+}
+
 // A picture the library refuses: what it is, as far as its header or a decoder of today's
 // pictures tells (format, size, colours), then why it is refused and what makes one it reads.
 [[noreturn]] void refused_picture(const tool::Input& input, const tool::HeaderFacts& facts,
                                   const std::string& why) {
     const std::string& name = input.name();
     if (facts.format == "empty file") tool::fail(name + ": " + why);
-    std::optional<tool::ForeignFacts> foreign = tool::foreign_facts(tool::read_all(input));
+    std::optional<tool::ForeignFacts> foreign = tool::foreign_facts(first_bytes(input));
     if (facts.format == "unknown" && !foreign) {
         std::vector<uint8_t> head = input.head();
         tool::fail(name + ": " +
