@@ -171,6 +171,14 @@ KORVEX_API int16_t headless_sound_playing(void) {
     return machine().sound_card.playing() ? -1 : 0;
 }
 
+KORVEX_API const char* headless_sound_problem(void) {
+    const auto& card = machine().sound_card;
+    if (card.output_missing()) return "no audio device opened, so nothing reaches a speaker";
+    if (card.capture_failed())
+        return "the sound capture file (KORVEX_SOUND_CAPTURE) cannot be written";
+    return nullptr;
+}
+
 KORVEX_API uint8_t headless_interrupt_mask(void) {
     return machine().interrupts.port21_read();
 }

@@ -141,6 +141,19 @@ std::string setting_markdown_row(const Setting& s) {
     return "| `" + std::string(s.name) + "` | " + setting_values_text(s) + " | " + fallback + " |";
 }
 
+// What KORVEX_CONTROLLERS's "mapping below" promises: sdl/sdl_controllers.h's mapping, told in
+// the game port's terms (the positions as joystick_x and joystick_y report them).
+constexpr const char* CONTROLLER_MAPPING =
+    "Game controllers (SDL backend) stand in for the game port's two sticks, plugged in\n"
+    "or out at any time, read whether or not the window has the focus:\n"
+    "  one controller   left stick = stick A, right stick = stick B; buttons A and B are\n"
+    "                   stick A's buttons 1 and 2, X and Y stick B's\n"
+    "  a second one     becomes stick B: its left stick, A and B\n"
+    "  plain joystick   (no known mapping) axes 0 and 1, then 2 and 3 for stick B;\n"
+    "                   buttons 0 to 3 as A, B, X, Y\n"
+    "  positions        linear: joystick_x and joystick_y report about 79 (left or up),\n"
+    "                   439 (centred) and 799 (right or down); no controller: not connected\n";
+
 std::string settings_help_text() {
     std::string out;
     for (const Setting& s : TABLE) {
@@ -149,7 +162,7 @@ std::string settings_help_text() {
         if (*s.fallback) out += std::string(" (default ") + s.fallback + ")";
         out += "\n";
     }
-    return out;
+    return out + "\n" + CONTROLLER_MAPPING;
 }
 
 Settings::Settings() {

@@ -44,24 +44,27 @@ void run(const BlendOptions& o) {
     std::FILE* out = std::fopen(o.output.c_str(), "wb");
     bool ok = out && std::fwrite(file.data(), 1, file.size(), out) == file.size();
     if (out && std::fclose(out) != 0) ok = false;
-    if (!ok) tool::fail(o.output + ": cannot write the file");
+    if (!ok) tool::fail(tool::because(o.output, "cannot write the file"));
 }
 
 } // namespace
 
 void add_blend_command(CLI::App& app) {
     auto options = std::make_shared<BlendOptions>();
-    CLI::App* blend = app.add_subcommand(
-        "blend",
-        "Make a BMap blender map file from the palette of a picture (any picture file the "
-        "library reads: memory image, BMP or PCX).\n"
+    CLI::App* blend = app.add_subcommand("blend", "");
+    tool::describe(
+        blend, "Make a blender map (BMap) from a picture's palette",
+        "The palette is that of IN, any picture file the library reads: memory image, BMP or "
+        "PCX.\n\n"
         "Every entry is the palette colour nearest to the mix of the foreground colour with "
         "the background colour: nearest by the sum of the squared differences of red, green "
         "and blue (0-63 each), measured against the exact mix before rounding; ties go to the "
         "lowest palette index. Mixes per component, f over b:\n"
         "  translucent  (f * opacity + b * (100 - opacity)) / 100\n"
         "  additive     f + b, at most 63 (light)\n"
-        "  multiply     f * b / 63 (shade)");
+        "  multiply     f * b / 63 (shade)",
+        "  korvex blend sprite.bmp glass.bmap --opacity 40\n"
+        "  korvex blend sprite.bmp light.bmap --mode additive --first 16 --last 31");
     blend->add_option("IN", options->picture, "picture whose palette is used")->required();
     blend->add_option("OUT", options->output, "BMap file to write")->required();
     blend->add_option("-m,--mode", options->mode, "translucent, additive or multiply")
@@ -78,7 +81,5 @@ void add_blend_command(CLI::App& app) {
     blend->add_option("--last", options->last, "highest foreground colour the map covers")
         ->check(CLI::Range(0, 255))
         ->capture_default_str();
-    blend->footer("\nExamples:\n  korvex blend sprite.bmp glass.bmap --opacity 40\n"
-                  "  korvex blend sprite.bmp light.bmap --mode additive --first 16 --last 31");
     blend->callback([options] { run(*options); });
 }

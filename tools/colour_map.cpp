@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 
 namespace tool {
 
@@ -62,7 +61,7 @@ namespace {
 
 struct Colour {
     std::array<uint8_t, 3> rgb; // 6-bit
-    uint32_t count;
+    uint64_t count;
 };
 
 struct Box {
@@ -90,19 +89,33 @@ struct Box {
 
 int palette_median_cut(const uint8_t* rgba, int width, int height, const std::vector<bool>* clear,
                        int count, int first, uint8_t palette[768]) {
+    ColourCounts counts;
+    counts.add(rgba, size_t(width) * size_t(height), clear);
+    return counts.median_cut(count, first, palette);
+}
+
+// The colours at the palette's precision, so that colours a palette cannot tell apart count as
+// one.
+void ColourCounts::add(const uint8_t* rgba, size_t pixels, const std::vector<bool>* clear) {
+    for (size_t i = 0; i < pixels; ++i) {
+        if (is_clear(clear, i)) continue;
+        const uint8_t* p = rgba + i * 4;
+        ++counts_[size_t(reduce8(p[0])) << 12 | size_t(reduce8(p[1])) << 6 | reduce8(p[2])];
+    }
+}
+
+int ColourCounts::median_cut(int count, int first, uint8_t palette[768]) const {
     std::fill(palette, palette + 768, 0);
     count = std::clamp(count, 0, 256 - first);
-    // The colours at the palette's precision, so that colours a palette cannot tell apart
-    // count as one.
-    std::map<std::array<uint8_t, 3>, uint32_t> histogram;
-    size_t n = size_t(width) * size_t(height);
-    for (size_t i = 0; i < n; ++i) {
-        if (is_clear(clear, i)) continue;
-        histogram[{reduce8(rgba[i * 4]), reduce8(rgba[i * 4 + 1]), reduce8(rgba[i * 4 + 2])}]++;
-    }
-    if (histogram.empty() || count == 0) return 0;
     std::vector<Box> boxes(1);
-    for (const auto& [rgb, k] : histogram) boxes[0].colours.push_back({rgb, k});
+    // In the order of red, then green, then blue.
+    for (size_t i = 0; i < counts_.size(); ++i)
+        if (counts_[i])
+            boxes[0].colours.push_back(
+                {{static_cast<uint8_t>(i >> 12), static_cast<uint8_t>(i >> 6 & 63),
+                  static_cast<uint8_t>(i & 63)},
+                 counts_[i]});
+    if (boxes[0].colours.empty() || count == 0) return 0;
     while (static_cast<int>(boxes.size()) < count) {
         // The box to split: the one whose longest side, weighted by its pixels, is the largest.
         int pick = -1;

@@ -3,6 +3,7 @@
 // a picture by median cut. Palettes are the library's: 256 entries of 6-bit red, green, blue.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,5 +41,19 @@ std::vector<uint8_t> colours_map(const MapRequest& r);
 // along its longest side. Returns the number of entries made.
 int palette_median_cut(const uint8_t* rgba, int width, int height, const std::vector<bool>* clear,
                        int count, int first, uint8_t palette[768]);
+
+// The colours of any number of pictures, counted at the palette's precision (6 bits each of
+// red, green and blue) in a fixed table, for one palette made over all of them.
+class ColourCounts {
+  public:
+    ColourCounts() : counts_(size_t{1} << 18, 0) {}
+    // `pixels` RGBA pixels, leaving out those `clear` marks (clear may be null).
+    void add(const uint8_t* rgba, size_t pixels, const std::vector<bool>* clear);
+    // palette_median_cut over every pixel added.
+    int median_cut(int count, int first, uint8_t palette[768]) const;
+
+  private:
+    std::vector<uint64_t> counts_;
+};
 
 } // namespace tool

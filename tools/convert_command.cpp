@@ -19,7 +19,7 @@
 #include "commands.h"
 #include "foreign_picture.h"
 #include "korvex/korvex.h"
-#include "picture_header.h"
+#include "picture_source.h"
 #include "tool_support.h"
 
 namespace {
@@ -28,15 +28,6 @@ struct ConvertOptions {
     std::string in, out, palette_from, transparent;
     int colours = 0;
     bool dither = false, keep_indices = false;
-};
-
-// A picture in hand: its 8-bit RGBA pixels and, when it has them, its indices and 6-bit palette.
-struct Source {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    std::optional<std::vector<uint8_t>> indices;
-    uint8_t palette[768] = {};
-    bool true_colour = false;
 };
 
 std::optional<std::array<uint8_t, 3>> hex_colour(const std::string& text) {
@@ -59,95 +50,6 @@ std::optional<std::array<uint8_t, 3>> hex_colour(const std::string& text) {
     return rgb;
 }
 
-// The library's picture on the screen layer, as indices, palette and RGBA.
-Source from_library(const tool::Loaded& picture) {
-    Source s;
-    s.width = picture.width, s.height = picture.height;
-    std::memcpy(s.palette, picture.palette, 768);
-    const uint8_t* layer = layer_map(0);
-    s.indices.emplace();
-    for (int y = 0; y < s.height; ++y)
-        s.indices->insert(s.indices->end(), layer + y * 320, layer + y * 320 + s.width);
-    s.rgba.resize(s.indices->size() * 4);
-    for (size_t i = 0; i < s.indices->size(); ++i) {
-        for (int c = 0; c < 3; ++c)
-            s.rgba[i * 4 + size_t(c)] =
-                static_cast<uint8_t>(tool::expand6(s.palette[(*s.indices)[i] * 3 + c] & 63));
-        s.rgba[i * 4 + 3] = 255;
-    }
-    return s;
-}
-
-Source from_foreign(tool::ForeignPicture& f) {
-    Source s;
-    s.width = f.width, s.height = f.height;
-    s.rgba = std::move(f.rgba);
-    if (f.indexed) {
-        s.indices = std::move(f.indices);
-        for (size_t e = 0; e < f.colormap.size() / 4; ++e)
-            for (int c = 0; c < 3; ++c)
-                s.palette[e * 3 + size_t(c)] = tool::reduce8(f.colormap[e * 4 + size_t(c)]);
-    } else {
-        s.true_colour = true;
-    }
-    return s;
-}
-
-// Why the library refuses the input, with the fix, as `korvex info` says it.
-std::string refusal(const tool::Input& in) {
-    tool::HeaderFacts facts = tool::inspect_header(in.head());
-    return facts.refusal.empty() ? tool::library_message() : facts.refusal;
-}
-
-Source read_source(const tool::Input& in) {
-    tool::Loaded picture = tool::load(in);
-    if (picture.result == 1) tool::fail(in.name() + ": " + tool::library_message());
-    if (picture.result == 0) {
-        if (picture.width > 320 || picture.height > 200)
-            tool::fail(in.name() + ": the picture is " + std::to_string(picture.width) + " x " +
-                       std::to_string(picture.height) +
-                       ", larger than the 320 x 200 layer it is converted on");
-        return from_library(picture);
-    }
-    // The library does not read it: perhaps a picture from another tool.
-    std::vector<uint8_t> bytes = tool::read_all(in);
-    tool::ForeignPicture foreign;
-    std::string why;
-    if (tool::foreign_decode(bytes, 320, 200, foreign, why)) return from_foreign(foreign);
-    if (why.rfind("the picture is", 0) == 0) tool::fail(in.name() + ": " + why);
-    tool::fail(in.name() + ": " + refusal(in) + "; and as a PNG, GIF, JPEG or TGA: " + why);
-}
-
-// --palette FILE: a 768-byte palette file (6-bit values), or the palette of a picture.
-void read_palette(const std::string& name, uint8_t palette[768]) {
-    tool::Input in(name);
-    int16_t w, h;
-    // Only the palette is wanted: the pixels land off the layer and are dropped.
-    int16_t result = image_load(0, -32768, -32768, in.path(), palette, &w, &h);
-    if (result == 0) return;
-    if (result == 1) tool::fail(name + ": " + tool::library_message());
-    std::vector<uint8_t> bytes = tool::read_all(in);
-    if (bytes.size() == 768) {
-        for (uint8_t v : bytes)
-            if (v > 63)
-                tool::fail(name + ": a 768-byte palette file holds values from 0 to 63, not " +
-                           std::to_string(v));
-        std::memcpy(palette, bytes.data(), 768);
-        return;
-    }
-    tool::ForeignPicture foreign;
-    std::string why;
-    if (tool::foreign_decode(bytes, 32767, 32767, foreign, why) && foreign.indexed) {
-        std::fill(palette, palette + 768, 0);
-        for (size_t e = 0; e < foreign.colormap.size() / 4; ++e)
-            for (int c = 0; c < 3; ++c)
-                palette[e * 3 + size_t(c)] = tool::reduce8(foreign.colormap[e * 4 + size_t(c)]);
-        return;
-    }
-    tool::fail(name + ": neither a 768-byte palette file nor a picture with a palette (" +
-               refusal(in) + ")");
-}
-
 void convert(const ConvertOptions& o) {
     std::optional<int16_t> format = tool::format_for(o.out);
     if (!format) tool::usage_fail(o.out + ": unknown extension; use " + tool::EXTENSIONS);
@@ -156,9 +58,9 @@ void convert(const ConvertOptions& o) {
         tool::usage_fail("--transparent takes a colour as #RRGGBB, not " + o.transparent);
 
     tool::Input in(o.in);
-    Source s = read_source(in);
+    tool::Source s = tool::read_source(in);
     uint8_t target[768];
-    if (!o.palette_from.empty()) read_palette(o.palette_from, target);
+    if (!o.palette_from.empty()) tool::read_palette(o.palette_from, target);
 
     std::vector<uint8_t> indices;
     uint8_t palette[768];
@@ -226,14 +128,18 @@ void convert(const ConvertOptions& o) {
 
 void add_convert_command(CLI::App& app) {
     auto options = std::make_shared<ConvertOptions>();
-    CLI::App* sub = app.add_subcommand(
-        "convert",
+    CLI::App* sub = app.add_subcommand("convert", "");
+    tool::describe(
+        sub, "Make a picture the library reads (BMP, PCX, .kvx)",
         "Convert a picture into BMP, PCX or the memory-image format (.kvx), as OUT's extension "
         "says, in one 256-colour palette. IN is a picture the library reads, or a PNG, GIF, "
         "JPEG, TGA or BMP of any depth from today's tools. A 256-colour picture keeps its "
         "indices and palette unless an option changes them; a true-colour one gets a palette "
         "of 256 colours made for it (or --colours N, or --palette FILE). Index 0 is the "
-        "transparent colour of sprites: --transparent or a PNG's alpha put pixels there.");
+        "transparent colour of sprites: --transparent or a PNG's alpha put pixels there.",
+        "  korvex convert ship.png ship.bmp --palette game.pal\n"
+        "  korvex convert photo.jpg title.pcx --colours 64 --dither\n"
+        "  korvex convert sprites.gif sprites.bmp --transparent '#FF00FF'");
     sub->add_option("IN", options->in, "picture to read")->required();
     sub->add_option("OUT", options->out, "picture to write: .bmp, .pcx or .kvx")->required();
     CLI::Option* palette =
@@ -253,9 +159,5 @@ void add_convert_command(CLI::App& app) {
                   "with --palette: keep the pixels' indices and only replace the palette (for "
                   "memory images saved without one)")
         ->needs(palette);
-    sub->footer("\nExamples:\n"
-                "  korvex convert ship.png ship.bmp --palette game.pal\n"
-                "  korvex convert photo.jpg title.pcx --colours 64 --dither\n"
-                "  korvex convert sprites.gif sprites.bmp --transparent '#FF00FF'");
     sub->callback([options] { convert(*options); });
 }

@@ -67,7 +67,18 @@ const char* kind_name(PacketKind kind) {
     return "unknown";
 }
 
+std::string no_known_kind(const std::string& path, const std::vector<PacketFacts>& packets,
+                          bool password_given) {
+    for (const PacketFacts& p : packets)
+        if (p.kind != PacketKind::unknown) return "";
+    if (packets.empty()) return "";
+    return path + ": no packet has a known kind, so the password is " +
+           (password_given ? "wrong (or the file is damaged)"
+                           : "missing: give it with --password-file FILE or --password PW");
+}
+
 std::vector<PacketFacts> datafile_packets(const std::string& path, const std::string& password) {
+    require_readable(path);
     if (datafile_open(path.c_str(), password.c_str()) != 0) fail(path + ": " + library_message());
     // The reader accepts ids up to the header's limit, and never above 127.
     int last = packet_count() - 1;

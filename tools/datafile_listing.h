@@ -23,4 +23,9 @@ const char* kind_name(PacketKind kind);
 // every id it accepts. The datafile stays open for the caller.
 std::vector<PacketFacts> datafile_packets(const std::string& path, const std::string& password);
 
+// The tag is the only test of the password: when packets there are but none has a known kind,
+// the password is missing or wrong. The line that says so, or "" when some packet is known.
+std::string no_known_kind(const std::string& path, const std::vector<PacketFacts>& packets,
+                          bool password_given);
+
 } // namespace tool

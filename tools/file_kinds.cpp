@@ -32,14 +32,23 @@ KindFacts blender_map(const std::vector<uint8_t>& b, uint64_t size) {
     return k;
 }
 
-KindFacts datafile(const std::vector<uint8_t>& b) {
+KindFacts datafile(const std::vector<uint8_t>& b, const std::string& path) {
     KindFacts k{"datafile (KVXPaCk)", {}, ""};
     if (b.size() < 8) {
         k.refusal = "the header is cut short (" + std::to_string(b.size()) + " of 8 bytes)";
         return k;
     }
-    k.facts.push_back("packets: at most " + std::to_string(b[7] + 1) +
-                      " (korvex list FILE --password PW shows them)");
+    // The ids the reader accepts, as byte 7 gives them (korvex pack writes the count less 2):
+    // no password is needed to open the file, only to decode its packets.
+    if (datafile_open(path.c_str(), "") != 0) {
+        k.refusal = "datafile_open refuses it";
+        return k;
+    }
+    int count = packet_count();
+    datafile_close();
+    k.facts.push_back("packets: " + std::to_string(count) +
+                      (count > 0 ? " (ids 0 to " + std::to_string(count - 1) + ")" : "") +
+                      "; korvex list FILE --password-file KEY shows their kinds");
     k.facts.push_back("library: datafile_open opens it");
     return k;
 }
@@ -62,9 +71,10 @@ std::optional<KindFacts> font_file(uint64_t size, uint8_t height) {
     return k;
 }
 
-std::optional<KindFacts> file_kind(const std::vector<uint8_t>& b, uint64_t size) {
+std::optional<KindFacts> file_kind(const std::vector<uint8_t>& b, uint64_t size,
+                                   const std::string& path) {
     if (starts(b, "BMap", 4)) return blender_map(b, size);
-    if (starts(b, "KVXPaCk", 7)) return datafile(b);
+    if (starts(b, "KVXPaCk", 7)) return datafile(b, path);
     if (starts(b, "\x36\x04", 2)) return console_font("version 1");
     if (starts(b, "\x72\xB5\x4A\x86", 4)) return console_font("version 2");
     if (starts(b, "\x1F\x8B", 2))

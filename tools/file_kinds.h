@@ -17,8 +17,10 @@ struct KindFacts {
 };
 
 // From the first bytes (up to 128) and the file's size; none when it is no such file. Asked
-// before the picture formats: a blender map begins "BM" as a BMP does.
-std::optional<KindFacts> file_kind(const std::vector<uint8_t>& head, uint64_t size);
+// before the picture formats: a blender map begins "BM" as a BMP does. A datafile is opened
+// at `path` to count its packets as the library does.
+std::optional<KindFacts> file_kind(const std::vector<uint8_t>& head, uint64_t size,
+                                   const std::string& path);
 // A font file has no header: it is known by its size alone, after every other kind. `height`
 // is its last byte.
 std::optional<KindFacts> font_file(uint64_t size, uint8_t height);

@@ -160,52 +160,64 @@ Bytes color_data(const uint8_t* before, const uint8_t* palette) {
     return d;
 }
 
-Bytes encode(const std::vector<Frame>& frames, uint16_t speed) {
-    Bytes out(HEADER_SIZE, 0);
-    const Frame* before = nullptr;
-    for (const Frame& f : frames) {
-        std::vector<Bytes> chunks;
-        Bytes colors = color_data(before ? before->palette.data() : nullptr, f.palette.data());
-        if (!colors.empty()) chunks.push_back(chunk(chunk::COLOR, colors));
+Bytes frame_bytes(const Frame* before, const Frame& f) {
+    std::vector<Bytes> chunks;
+    Bytes colors = color_data(before ? before->palette.data() : nullptr, f.palette.data());
+    if (!colors.empty()) chunks.push_back(chunk(chunk::COLOR, colors));
 
-        bool black = std::all_of(f.pixels.begin(), f.pixels.end(), [](uint8_t v) { return !v; });
-        Bytes best;
-        if (black) {
-            best = chunk(chunk::BLACK, {});
-        } else {
-            best = chunk(chunk::COPY, f.pixels);
-            Bytes brun = chunk(chunk::BRUN, brun_data(f.pixels.data()));
-            if (brun.size() < best.size()) best = std::move(brun);
-        }
-        if (before) {
-            Bytes lc = lc_data(before->pixels.data(), f.pixels.data());
-            if (lc.empty())
-                best.clear(); // nothing changed: no pixel chunk at all
-            else if (lc.size() + CHUNK_HEADER_SIZE < best.size())
-                best = chunk(chunk::LC, lc);
-        }
-        if (!best.empty()) chunks.push_back(std::move(best));
-
-        Bytes frame;
-        uint32_t size = FRAME_HEADER_SIZE;
-        for (const Bytes& c : chunks) size += static_cast<uint32_t>(c.size());
-        put32(frame, size);
-        put16(frame, FRAME_MAGIC);
-        put16(frame, static_cast<uint16_t>(chunks.size()));
-        frame.resize(FRAME_HEADER_SIZE, 0);
-        for (const Bytes& c : chunks) frame.insert(frame.end(), c.begin(), c.end());
-        out.insert(out.end(), frame.begin(), frame.end());
-        before = &f;
+    bool black = std::all_of(f.pixels.begin(), f.pixels.end(), [](uint8_t v) { return !v; });
+    Bytes best;
+    if (black) {
+        best = chunk(chunk::BLACK, {});
+    } else {
+        best = chunk(chunk::COPY, f.pixels);
+        Bytes brun = chunk(chunk::BRUN, brun_data(f.pixels.data()));
+        if (brun.size() < best.size()) best = std::move(brun);
     }
+    if (before) {
+        Bytes lc = lc_data(before->pixels.data(), f.pixels.data());
+        if (lc.empty())
+            best.clear(); // nothing changed: no pixel chunk at all
+        else if (lc.size() + CHUNK_HEADER_SIZE < best.size())
+            best = chunk(chunk::LC, lc);
+    }
+    if (!best.empty()) chunks.push_back(std::move(best));
+
+    Bytes frame;
+    uint32_t size = FRAME_HEADER_SIZE;
+    for (const Bytes& c : chunks) size += static_cast<uint32_t>(c.size());
+    put32(frame, size);
+    put16(frame, FRAME_MAGIC);
+    put16(frame, static_cast<uint16_t>(chunks.size()));
+    frame.resize(FRAME_HEADER_SIZE, 0);
+    for (const Bytes& c : chunks) frame.insert(frame.end(), c.begin(), c.end());
+    return frame;
+}
+
+Bytes file_header(uint32_t size, uint16_t frames, uint16_t speed) {
     Bytes head;
-    put32(head, static_cast<uint32_t>(out.size()));
+    put32(head, size);
     put16(head, FILE_MAGIC);
-    put16(head, static_cast<uint16_t>(frames.size()));
+    put16(head, frames);
     put16(head, WIDTH);
     put16(head, HEIGHT);
     put16(head, DEPTH);
     put16(head, 0);
     put16(head, speed);
+    head.resize(HEADER_SIZE, 0);
+    return head;
+}
+
+Bytes encode(const std::vector<Frame>& frames, uint16_t speed) {
+    Bytes out(HEADER_SIZE, 0);
+    const Frame* before = nullptr;
+    for (const Frame& f : frames) {
+        Bytes frame = frame_bytes(before, f);
+        out.insert(out.end(), frame.begin(), frame.end());
+        before = &f;
+    }
+    Bytes head =
+        file_header(static_cast<uint32_t>(out.size()), static_cast<uint16_t>(frames.size()), speed);
     std::copy(head.begin(), head.end(), out.begin());
     return out;
 }

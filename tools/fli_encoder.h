@@ -35,6 +35,12 @@ Bytes lc_data(const uint8_t* before, const uint8_t* pixels);
 // none does.
 Bytes color_data(const uint8_t* before, const uint8_t* palette);
 
+// One frame's bytes, header and chunks, after `before` (null for the first frame).
+Bytes frame_bytes(const Frame* before, const Frame& f);
+// The file's 128-byte header: its size in bytes and its count of frames.
+Bytes file_header(uint32_t size, uint16_t frames, uint16_t speed);
+
+// The whole file, in memory.
 Bytes encode(const std::vector<Frame>& frames, uint16_t speed);
 
 } // namespace tool::fli

@@ -102,7 +102,7 @@ void make_font(const FontOptions& o) {
     std::FILE* out = std::fopen(o.out.c_str(), "wb");
     bool ok = out && std::fwrite(record.data(), 1, record.size(), out) == record.size();
     if (out && std::fclose(out) != 0) ok = false;
-    if (!ok) tool::fail(o.out + ": cannot write the file");
+    if (!ok) tool::fail(tool::because(o.out, "cannot write the file"));
 }
 
 // 16 x 16 cells of 12 pixels by the height and 4: each glyph drawn by text_print, and below it
@@ -141,14 +141,18 @@ void preview(const FontOptions& o) {
 
 void add_font_command(CLI::App& app) {
     auto options = std::make_shared<FontOptions>();
-    CLI::App* sub = app.add_subcommand(
-        "font",
+    CLI::App* sub = app.add_subcommand("font", "");
+    tool::describe(
+        sub, "Make a font file from a console font or a glyph grid",
         "Make a font file (2,305 bytes, as font_load reads) from a PSF console font, gzipped or "
         "not, or from a picture of a 16 x 16 grid of glyph cells (ink: every pixel unlike the "
         "most common colour; cells at most 8 pixels wide). Characters follow code page 437, the "
         "display adapter's own set; a PSF font's Unicode table finds each one's glyph. Widths "
         "are measured: each glyph moves to the left edge and takes its ink's width and one "
-        "column of space. With --preview, draw a font file's glyphs into a picture instead.");
+        "column of space. With --preview, draw a font file's glyphs into a picture instead.",
+        "  korvex font /usr/share/consolefonts/Lat15-VGA8.psf.gz game.fnt\n"
+        "  korvex font glyphs.png game.fnt --height 7\n"
+        "  korvex font --preview game.fnt game-font.bmp");
     sub->add_option("IN", options->in,
                     "PSF font or glyph grid picture (with --preview: a font file)")
         ->required();
@@ -161,10 +165,6 @@ void add_font_command(CLI::App& app) {
     sub->add_flag("--fixed", options->fixed, "keep every width at 8 and the glyphs where they are");
     sub->add_flag("--preview", options->preview,
                   "draw the 256 glyphs of font file IN with text_print into picture OUT");
-    sub->footer("\nExamples:\n"
-                "  korvex font /usr/share/consolefonts/Lat15-VGA8.psf.gz game.fnt\n"
-                "  korvex font glyphs.png game.fnt --height 7\n"
-                "  korvex font --preview game.fnt game-font.bmp");
     sub->callback([options] {
         if (options->preview) {
             if (options->height || options->fixed)

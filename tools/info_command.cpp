@@ -2,6 +2,7 @@
 // the library reads them, a blender map's colours, a datafile, a font; or why the library
 // refuses the file and what to do about it.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include "commands.h"
 #include "file_kinds.h"
 #include "fli_info.h"
+#include "foreign_facts.h"
 #include "korvex/korvex.h"
 #include "korvex/machine_controls.h"
 #include "picture_header.h"
@@ -32,10 +34,65 @@ struct Survey {
     }
 };
 
+// What the file is first, on stdout; then, when the library does not take it, why (status 1).
 void print_kind(const std::string& name, const tool::KindFacts& k) {
-    if (!k.refusal.empty()) tool::fail(name + ": " + k.kind + ": " + k.refusal);
     std::printf("%s\n  format:  %s\n", name.c_str(), k.kind.c_str());
     for (const std::string& line : k.facts) std::printf("  %s\n", line.c_str());
+    if (!k.refusal.empty()) {
+        std::fflush(stdout);
+        tool::fail(name + ": " + k.kind + ": " + k.refusal);
+    }
+}
+
+bool looks_like_text(const std::vector<uint8_t>& head) {
+    for (uint8_t c : head)
+        if (c < 0x20 && c != '\n' && c != '\r' && c != '\t' && c != '\f') return false;
+    return true;
+}
+
+// The whole file when it is small enough to count its colours, else the part where the headers
+// of today's pictures say their size.
+std::vector<uint8_t> first_bytes(const tool::Input& input) {
+    constexpr size_t WHOLE = size_t{64} << 20, HEAD = size_t{1} << 20;
+    std::vector<uint8_t> bytes;
+    if (FILE* f = std::fopen(input.path(), "rb")) {
+        bytes.resize(WHOLE + 1);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+        std::fclose(f);
+    }
+    if (bytes.size() > WHOLE) bytes.resize(HEAD); // too large to decode here: its header only
+    return bytes;
+}
+
+// A picture the library refuses: what it is, as far as its header or a decoder of today's
+// pictures tells (format, size, colours), then why it is refused and what makes one it reads.
+[[noreturn]] void refused_picture(const tool::Input& input, const tool::HeaderFacts& facts,
+                                  const std::string& why) {
+    const std::string& name = input.name();
+    if (facts.format == "empty file") tool::fail(name + ": " + why);
+    std::optional<tool::ForeignFacts> foreign = tool::foreign_facts(first_bytes(input));
+    if (facts.format == "unknown" && !foreign) {
+        std::vector<uint8_t> head = input.head();
+        tool::fail(name + ": " +
+                   (looks_like_text(head) ? "a text file" : "an unknown kind of file") +
+                   ", not one the library reads (pictures, FLI animations, WAV sounds, blender "
+                   "maps, datafiles, fonts)");
+    }
+    // The header reader names PNG, GIF and JPEG only; the decoder tells more of them.
+    bool named_only = facts.format == "unknown" || facts.format.rfind("a ", 0) == 0;
+    std::printf("%s\n  format:  %s\n", name.c_str(),
+                (named_only && foreign ? foreign->format : facts.format).c_str());
+    if (foreign) {
+        std::printf("  size:    %d x %d\n", foreign->width, foreign->height);
+        if (!foreign->colours.empty()) std::printf("  colours: %s\n", foreign->colours.c_str());
+    }
+    std::fflush(stdout);
+    if (facts.format == "unknown")
+        tool::fail(name + ": " + why + ": a " + foreign->format +
+                   " picture: the library reads 8-bit BMP, 8-bit PCX and its memory-image "
+                   "format; make one with korvex convert IN OUT.bmp (--colours N or --palette "
+                   "FILE to choose the colours)");
+    tool::fail(name + ": " + why);
 }
 
 void info(const std::string& name) {
@@ -45,7 +102,8 @@ void info(const std::string& name) {
     std::vector<uint8_t> head = input.head();
     struct stat st {};
     uint64_t size = ::stat(input.path(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-    if (std::optional<tool::KindFacts> k = tool::file_kind(head, size)) return print_kind(name, *k);
+    if (std::optional<tool::KindFacts> k = tool::file_kind(head, size, input.path()))
+        return print_kind(name, *k);
 
     Survey s;
     uint8_t palette[768];
@@ -57,11 +115,13 @@ void info(const std::string& name) {
     }
     tool::HeaderFacts facts = tool::inspect_header(head);
     if (s.result == 3)
-        tool::fail(name + ": " + tool::library_message() +
-                   (facts.refusal.empty() ? "" : ": " + facts.refusal));
+        refused_picture(
+            input, facts,
+            tool::library_message() +
+                (facts.refusal.empty() || facts.format == "unknown" ? "" : ": " + facts.refusal));
     if (s.result == 2)
-        tool::fail(name + ": " + tool::library_message() +
-                   " (the file is damaged or ends before its data)");
+        refused_picture(input, facts,
+                        tool::library_message() + " (the file is damaged or ends before its data)");
 
     std::printf("%s\n", name.c_str());
     std::printf("  format:  %s\n", facts.format.c_str());
@@ -78,12 +138,14 @@ void info(const std::string& name) {
 
 void add_info_command(CLI::App& app) {
     auto path = std::make_shared<std::string>();
-    CLI::App* sub = app.add_subcommand(
-        "info", "Tell what a file is, by its content, and whether the library takes it: "
-                "pictures (format, size, palette entries), FLI animations (frames, chunks), WAV "
-                "sounds, blender maps, datafiles, fonts; for a file the library refuses, why and "
-                "how to fix it. IN may be a pipe, e.g. /dev/stdin.");
+    CLI::App* sub = app.add_subcommand("info", "");
+    tool::describe(sub, "Tell what a file is and whether the library reads it",
+                   "Told by the file's content: pictures (format, size, palette entries), also "
+                   "PNG, GIF, JPEG and TGA ones, FLI animations (frames, chunks), WAV sounds, "
+                   "blender maps, datafiles, fonts. For a file the library refuses: what it "
+                   "is, why, and the command that makes one it reads (status 1). IN may be a "
+                   "pipe, e.g. /dev/stdin.",
+                   "  korvex info sprite.bmp\n  korvex info /dev/stdin < shot.pcx");
     sub->add_option("IN", *path, "file to look at")->required();
-    sub->footer("\nExamples:\n  korvex info sprite.bmp\n  korvex info /dev/stdin < shot.pcx");
     sub->callback([path] { info(*path); });
 }

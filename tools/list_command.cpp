@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "datafile_listing.h"
 #include "datafile_password.h"
+#include "tool_support.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ std::string size_text(const tool::PacketFacts& p) {
 }
 
 void list(const ListOptions& o) {
-    auto packets = tool::datafile_packets(o.file, tool::password_of(o.password));
+    std::string password = tool::password_of(o.password);
+    auto packets = tool::datafile_packets(o.file, password);
     std::printf("%s: %zu packets\n", o.file.c_str(), packets.size());
     std::printf("%4s  %-8s  %-14s  %s\n", "id", "kind", "size", "stored");
     int unknown = 0;
@@ -34,6 +36,11 @@ void list(const ListOptions& o) {
         std::printf("%4d  %-8s  %-14s  %u bytes\n", p.id, tool::kind_name(p.kind),
                     size_text(p).c_str(), p.stored);
         unknown += p.kind == tool::PacketKind::unknown;
+    }
+    std::string none = tool::no_known_kind(o.file, packets, !password.empty());
+    if (!none.empty()) {
+        std::fflush(stdout);
+        tool::fail(none);
     }
     if (unknown > 0)
         std::printf("%d packets of unknown kind: a wrong password, or damaged data\n", unknown);
@@ -43,11 +50,13 @@ void list(const ListOptions& o) {
 
 void add_list_command(CLI::App& app) {
     auto options = std::make_shared<ListOptions>();
-    CLI::App* sub = app.add_subcommand(
-        "list", "List a datafile's packets: id, kind as its tag decodes under the password, "
-                "size unpacked, and bytes stored. A wrong password shows as unknown kinds.");
+    CLI::App* sub = app.add_subcommand("list", "");
+    tool::describe(sub, "List a datafile's packets",
+                   "Each packet's id, kind as its tag decodes under the password, size "
+                   "unpacked, and bytes stored. When no packet has a known kind the password "
+                   "is missing or wrong: the command says so and ends with status 1.",
+                   "  korvex list game.dat --password-file key.txt");
     sub->add_option("IN", options->file, "the datafile")->required();
     tool::add_password_options(sub, options->password);
-    sub->footer("\nExample:\n  korvex list game.dat --password-file key.txt");
     sub->callback([options] { list(*options); });
 }

@@ -28,7 +28,7 @@ struct PackOptions {
 void write_file(const std::string& path, const void* data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out) tool::fail(path + ": cannot write the file");
+    if (!out) tool::fail(tool::because(path, "cannot write the file"));
 }
 
 std::string header_text(const std::string& header, const std::string& datafile,
@@ -95,8 +95,9 @@ void pack(const PackOptions& o) {
 
 void add_pack_command(CLI::App& app) {
     auto options = std::make_shared<PackOptions>();
-    CLI::App* sub = app.add_subcommand(
-        "pack",
+    CLI::App* sub = app.add_subcommand("pack", "");
+    tool::describe(
+        sub, "Pack files into a datafile, with a header of ids",
         "Pack files into a datafile that the library's datafile_open and *_unpack read. Each "
         "ITEM is KIND:FILE or KIND:FILE=NAME; packets get the ids 0, 1, 2, ... in the order "
         "given (at most 128). Kinds:\n"
@@ -111,13 +112,12 @@ void add_pack_command(CLI::App& app) {
         "           colours black, light ones white\n"
         "  data     any file of at most 65,535 bytes, for data_unpack\n"
         "NAME (a C identifier; by default the file's name in capitals) names the id in the "
-        "--header file, so that programs need no hard-coded numbers.");
+        "--header file, so that programs need no hard-coded numbers.",
+        "  korvex pack game.dat --password-file key.txt --header game_ids.h \\\n"
+        "      image:ship.bmp palette:ship.bmp=SHIP_PAL font:big.fnt data:level1.bin");
     sub->add_option("OUT", options->out, "the datafile to write")->required();
     sub->add_option("ITEM", options->items, "KIND:FILE[=NAME]")->required();
     tool::add_password_options(sub, options->password);
     sub->add_option("--header", options->header, "write a C header of #define NAME id");
-    sub->footer(
-        "\nExample:\n  korvex pack game.dat --password-file key.txt --header game_ids.h \\\n"
-        "      image:ship.bmp palette:ship.bmp=SHIP_PAL font:big.fnt data:level1.bin");
     sub->callback([options] { pack(*options); });
 }

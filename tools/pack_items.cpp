@@ -107,7 +107,7 @@ Bytes file_read_all(const std::string& path) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) fail(path + ": is a folder, not a file");
     std::ifstream in(path, std::ios::binary);
-    if (!in) fail(path + ": cannot open the file");
+    if (!in) fail(because(path, "cannot be opened"));
     Bytes b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) fail(path + ": reading the file failed");
     return b;

@@ -193,10 +193,12 @@ HeaderFacts inspect_header(const std::vector<uint8_t>& head) {
     HeaderFacts f;
     const char* kind = other_kind(head);
     f.format = kind ? kind : "unknown";
-    f.refusal = std::string(kind ? kind : "not a BMP, PCX or memory-image file") +
-                ": the library reads 8-bit BMP, 8-bit PCX and its memory-image format; " +
-                (kind ? std::string("make one with ") + KORVEX_CONVERT
-                      : std::string("e.g. ") + TO_8BIT_BMP);
+    // What is not known to be a picture gets no advice on converting one.
+    f.refusal = kind ? std::string(kind) +
+                           ": the library reads 8-bit BMP, 8-bit PCX and its memory-image "
+                           "format; make one with " +
+                           KORVEX_CONVERT
+                     : "not a BMP, PCX or memory-image file";
     return f;
 }
 

@@ -96,15 +96,19 @@ void write_frames(const PlayOptions& o) {
 
 void add_play_command(CLI::App& app) {
     auto options = std::make_shared<PlayOptions>();
-    CLI::App* sub = app.add_subcommand(
-        "play", "Play an FLI animation in a window at its own speed; Esc or closing the window "
-                "stops it.");
+    CLI::App* sub = app.add_subcommand("play", "");
+    tool::describe(sub, "Play an FLI animation in a window",
+                   "At the animation's own speed; Esc or closing the window stops it. With "
+                   "--frames-out DIR, no window: every frame is written as a BMP picture.",
+                   "  korvex play intro.fli --loop\n"
+                   "  korvex play intro.fli --frames-out frames/");
     sub->add_option("FILE", options->file, "animation to play (.fli)")->required();
     sub->add_flag("--loop", options->loop, "play it again and again until stopped");
     sub->add_option("--frames-out", options->frames_out,
                     "write every frame as DIR/frameNNNN.bmp instead of showing a window");
     sub->callback([options] {
         refuse_folder(options->file);
+        tool::require_readable(options->file);
         if (options->frames_out.empty())
             play_in_window(*options);
         else

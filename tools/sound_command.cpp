@@ -25,7 +25,18 @@ void wait_ms(double ms) {
     for (double waited = 0; waited < ms; waited += 14.27) retrace_wait(1);
 }
 
+// The card plays whether or not its samples reach a speaker or the capture file: that the
+// sound was lost fails the command.
+void fail_if_lost(const std::string& path) {
+    if (const char* problem = headless_sound_problem()) {
+        sound_close();
+        lib_close();
+        tool::fail(path + ": not played: " + problem);
+    }
+}
+
 void play(const Options& o) {
+    tool::require_readable(o.path);
     tool::WavFacts facts = tool::wav_facts(o.path);
     // The sound goes to the program's own backend, not the tools' headless machine.
     tool::platform_restore();
@@ -45,6 +56,7 @@ void play(const Options& o) {
         tool::fail(why);
     }
     int frequency = o.frequency ? o.frequency : static_cast<int>(facts.rate);
+    fail_if_lost(o.path);
     sound_play(1, 1, static_cast<int16_t>(frequency), o.loop ? 1 : 0);
     uint64_t start = headless_time_ns();
     auto elapsed_ms = [start] { return static_cast<double>(headless_time_ns() - start) / 1e6; };
@@ -52,6 +64,7 @@ void play(const Options& o) {
     voice_stop(1);
     // What was mixed is still on its way to the speaker: two blocks and the device's buffer.
     wait_ms(60);
+    fail_if_lost(o.path);
     sound_close();
     lib_close();
 }
@@ -60,8 +73,15 @@ void play(const Options& o) {
 
 void add_sound_command(CLI::App& app) {
     auto o = std::make_shared<Options>();
-    CLI::App* sub =
-        app.add_subcommand("sound", "Play a WAV file through the library's sound engine.");
+    CLI::App* sub = app.add_subcommand("sound", "");
+    tool::describe(sub, "Play a WAV file through the library's sound engine",
+                   "On the backend KORVEX_PLATFORM names: the window's by default, through the "
+                   "host's audio device. Ends with status 1 when the sound cannot be played: "
+                   "no sound card (KORVEX_SOUND=off), no audio device, or a capture file "
+                   "(KORVEX_SOUND_CAPTURE) that cannot be written.",
+                   "  korvex sound shot.wav\n"
+                   "  korvex sound tune.wav --loop --seconds 10\n"
+                   "  KORVEX_PLATFORM=headless KORVEX_SOUND_CAPTURE=out.wav korvex sound shot.wav");
     sub->add_option("FILE", o->path, "8-bit mono WAV file (korvex info FILE says if it plays)")
         ->required();
     sub->add_option("--frequency", o->frequency,

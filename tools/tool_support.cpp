@@ -44,6 +44,66 @@ std::string library_message() {
     return korvex::lib_error_text();
 }
 
+std::string because(const std::string& name, const std::string& what) {
+    return name + ": " + what + " (" + std::strerror(errno) + ")";
+}
+
+void require_readable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) fail(because(path, "cannot be opened"));
+    if (S_ISDIR(st.st_mode)) fail(path + ": is a folder, not a file");
+    // A FIFO is left to the reader: opening it here would wait for a writer twice.
+    if (!S_ISREG(st.st_mode)) return;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail(because(path, "cannot be opened"));
+    ::close(fd);
+}
+
+std::string wrapped(const std::string& text, size_t width) {
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (line.empty() || line[0] == ' ') {
+            out += line + "\n";
+        } else {
+            size_t column = 0;
+            size_t at = 0;
+            while (at < line.size()) {
+                size_t space = line.find(' ', at);
+                if (space == std::string::npos) space = line.size();
+                std::string word = line.substr(at, space - at);
+                if (column > 0 && column + 1 + word.size() > width) {
+                    out += "\n";
+                    column = 0;
+                } else if (column > 0) {
+                    out += ' ';
+                    ++column;
+                }
+                out += word;
+                column += word.size();
+                at = space + 1;
+            }
+            out += "\n";
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+void describe(CLI::App* sub, const std::string& summary, const std::string& details,
+              const std::string& examples) {
+    sub->description(summary + "\n\n" + wrapped(details, HELP_WIDTH));
+    sub->footer("\nExamples:\n" + examples);
+}
+
+std::string summary_of(const CLI::App* sub) {
+    const std::string& d = sub->get_description();
+    return d.substr(0, d.find('\n'));
+}
+
 std::optional<int16_t> format_for(const std::string& path) {
     size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return {};
@@ -65,10 +125,6 @@ struct Fd {
     }
 };
 
-std::string because(const std::string& name, const std::string& what) {
-    return name + ": " + what + " (" + std::strerror(errno) + ")";
-}
-
 bool write_all(int fd, const char* p, size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
@@ -85,9 +141,12 @@ Input::Input(const std::string& name) : name_(name), path_(name) {
     struct stat st {};
     // Not opened yet: a FIFO's open waits for a writer, which is what a user of one expects,
     // but a folder or a missing file is told at once.
-    if (::stat(name.c_str(), &st) != 0) return; // the library's open says why
+    if (::stat(name.c_str(), &st) != 0) fail(because(name, "cannot be opened"));
     if (S_ISDIR(st.st_mode)) fail(name + ": is a folder, not a picture");
-    if (S_ISREG(st.st_mode)) return;
+    if (S_ISREG(st.st_mode)) {
+        require_readable(name);
+        return;
+    }
 
     Fd in{::open(name.c_str(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0) fail(because(name, "cannot be opened"));

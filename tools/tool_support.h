@@ -28,6 +28,25 @@ constexpr int EXIT_DONE = 0, EXIT_FAILED = 1, EXIT_USAGE = 2;
 // The message of the library's current error code, without its padding.
 std::string library_message();
 
+// "NAME: WHAT (the system's reason)", from errno as the failed call left it.
+std::string because(const std::string& name, const std::string& what);
+// Fails the command, with the system's reason, when `path` cannot be opened for reading or is
+// a folder: for the inputs the library opens itself, whose own message gives no reason.
+void require_readable(const std::string& path);
+
+// `text` with its lines broken between words to at most `width` columns, each line ending in
+// "\n"; lines that begin with a space are kept as they are.
+constexpr size_t HELP_WIDTH = 78;
+std::string wrapped(const std::string& text, size_t width);
+
+// A subcommand's help: `summary` (one line, also the subcommand's row in `korvex --help`),
+// `details` (paragraphs, wrapped to the screen; lines that begin with a space are kept as they
+// are) and `examples` (one command a line), which end it.
+void describe(CLI::App* sub, const std::string& summary, const std::string& details,
+              const std::string& examples);
+// The first line of a subcommand's description: its summary.
+std::string summary_of(const CLI::App* sub);
+
 // IMAGE_BMP for .bmp, IMAGE_PCX for .pcx, IMAGE_MEMORY for .kvx (any case); none otherwise.
 std::optional<int16_t> format_for(const std::string& path);
 constexpr const char* EXTENSIONS = ".bmp, .pcx or .kvx (the memory-image format)";

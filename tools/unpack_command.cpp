@@ -31,7 +31,7 @@ void write_file(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out)
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-    if (!out) tool::fail(path + ": cannot write the file");
+    if (!out) tool::fail(tool::because(path, "cannot write the file"));
 }
 
 const char* extension(tool::PacketKind kind) {
@@ -127,10 +127,15 @@ bool unpack_one(const tool::PacketFacts& p, const std::string& path, const Bytes
 void unpack(const UnpackOptions& o) {
     // One sound slot to unpack sounds into; the screen layer takes the images.
     if (lib_init(1, 1, 0) != 0) tool::fail(tool::library_message());
-    auto packets = tool::datafile_packets(o.file, tool::password_of(o.password));
+    std::string password = tool::password_of(o.password);
+    auto packets = tool::datafile_packets(o.file, password);
+    std::string none = tool::no_known_kind(o.file, packets, !password.empty());
+    if (!none.empty()) tool::fail(none + "; nothing written");
     std::error_code error;
     std::filesystem::create_directories(o.dir, error);
-    if (!std::filesystem::is_directory(o.dir)) tool::fail(o.dir + ": cannot make the folder");
+    if (!std::filesystem::is_directory(o.dir))
+        tool::fail(o.dir + ": cannot make the folder (" +
+                   (error ? error.message() : std::string("something else has that name")) + ")");
     Bytes palette = image_palette(packets, o.palette);
     int failed = 0;
     for (const tool::PacketFacts& p : packets) {
@@ -150,13 +155,16 @@ void unpack(const UnpackOptions& o) {
 
 void add_unpack_command(CLI::App& app) {
     auto options = std::make_shared<UnpackOptions>();
-    CLI::App* sub = app.add_subcommand(
-        "unpack",
+    CLI::App* sub = app.add_subcommand("unpack", "");
+    tool::describe(
+        sub, "Unpack a datafile's packets into files",
         "Write every packet of a datafile to a file the library reads, in DIR, named by id and "
         "kind: images as BMP (with the colours of the --palette packet, else of the first "
         "palette packet, else grey), sounds as 8-bit WAV, fonts (.fnt), palettes (.pal), "
         "pointer masks (.cur) and user data (.bin) as their bytes, blender maps as BMap files "
-        "covering colours from 0.");
+        "covering colours from 0. When no packet has a known kind the password is missing or "
+        "wrong: nothing is written and the command ends with status 1.",
+        "  korvex unpack game.dat out/ --password-file key.txt");
     sub->add_option("IN", options->file, "the datafile")->required();
     sub->add_option("DIR", options->dir, "folder for the files (made when missing)")->required();
     tool::add_password_options(sub, options->password);
@@ -165,6 +173,5 @@ void add_unpack_command(CLI::App& app) {
     sub->add_option("--rate", options->rate, "sample rate written into the WAV files")
         ->check(CLI::Range(1, 65535))
         ->capture_default_str();
-    sub->footer("\nExample:\n  korvex unpack game.dat out/ --password-file key.txt");
     sub->callback([options] { unpack(*options); });
 }

@@ -189,6 +189,11 @@ KORVEX_API uint8_t headless_sound_master_volume(void);
 KORVEX_API uint32_t headless_sound_rate(void);
 /* -1 while the card plays (started and not halted). */
 KORVEX_API int16_t headless_sound_playing(void);
+/* NULL while what the card plays goes where it should; otherwise one line saying what is lost:
+ * the backend's audio device did not open when the card started (the card plays on, to no
+ * speaker), or the KORVEX_SOUND_CAPTURE file cannot be written (a line on stderr gave the
+ * system's reason). */
+KORVEX_API const char* headless_sound_problem(void);
 /* The interrupt controller's mask register (port 21h) and end-of-interrupt commands so far. */
 KORVEX_API uint8_t headless_interrupt_mask(void);
 KORVEX_API uint32_t headless_eoi_count(void);

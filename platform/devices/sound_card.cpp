@@ -1,6 +1,7 @@
 #include "platform/devices/sound_card.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/backend.h"
@@ -240,7 +241,10 @@ void SoundCard::start() {
     // Set before the device can pull: a device that opens here starts its thread at once, with
     // no lock yet held against it.
     pulled_ = output_ != nullptr;
-    if (pulled_ && !output_->start(rate())) pulled_ = false;
+    if (pulled_ && !output_->start(rate())) {
+        pulled_ = false;
+        output_missing_.store(true, std::memory_order_release);
+    }
     if (!pulled_) schedule();
 }
 
@@ -326,13 +330,13 @@ void SoundCard::play(uint32_t count, uint8_t* out) {
 void SoundCard::capture(const uint8_t* samples, uint32_t count) {
     size_t kept = taken_.size() - taken_head_;
     if (kept + count <= TAKE_CAPACITY) taken_.insert(taken_.end(), samples, samples + count);
-    if (capture_path_.empty() || capture_failed_) return;
+    if (capture_path_.empty() || capture_failed()) return;
     if (!capture_file_) {
         capture_file_ = std::fopen(capture_path_.c_str(), captured_ == 0 ? "wb" : "r+b");
         if (!capture_file_) {
-            capture_failed_ = true;
-            std::fprintf(stderr, "korvex: cannot write the sound capture \"%s\"\n",
-                         capture_path_.c_str());
+            capture_failed_.store(true, std::memory_order_release);
+            std::fprintf(stderr, "korvex: cannot write the sound capture \"%s\" (%s)\n",
+                         capture_path_.c_str(), std::strerror(errno));
             return;
         }
         uint8_t header[44];

@@ -43,6 +43,7 @@
 // take no lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -109,6 +110,10 @@ class SoundCard {
     uint32_t rate() const;
     uint8_t master_volume() const;
     bool playing() const;
+    // What went wrong with where the samples go, from any thread: the output's device did not
+    // open when the card started, or the capture file could not be written.
+    bool output_missing() const { return output_missing_.load(std::memory_order_acquire); }
+    bool capture_failed() const { return capture_failed_.load(std::memory_order_acquire); }
 
     void set_present(bool present, uint16_t dsp_version);
     void set_resources(uint16_t port, uint8_t irq, uint8_t dma);
@@ -173,7 +178,8 @@ class SoundCard {
     std::string capture_path_;
     std::FILE* capture_file_ = nullptr;
     uint32_t captured_ = 0;
-    bool capture_failed_ = false;
+    std::atomic<bool> capture_failed_{false};
+    std::atomic<bool> output_missing_{false};
     std::vector<uint8_t> scratch_;
 };
 

@@ -231,13 +231,16 @@ TEST_F(PackTool, ListShowsKindsAndSizesUnderThePassword) {
     EXPECT_NE(r.out.find("   0  image     20 x 10"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("   1  data      300 bytes"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("   2  palette   768 bytes"), std::string::npos) << r.out;
+    // The tag is the only test of the password: no known kind at all is a wrong one.
     r = tool("list " + arg("x.dat") + " --password WRONGPASS");
-    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("   0  unknown"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("3 packets of unknown kind"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("no packet has a known kind, so the password is wrong"), std::string::npos)
+        << r.err;
     r = tool("unpack " + arg("x.dat") + " --password WRONGPASS " + arg("o"));
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("unknown kind"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no packet has a known kind"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(scratch.path("o")));
 }
 
 TEST_F(PackTool, BadItemsFailWithOneLineAndWriteNothing) {
@@ -259,7 +262,7 @@ TEST_F(PackTool, BadItemsFailWithOneLineAndWriteNothing) {
         {"sound:" + arg("deep.wav"), "8-bit mono"},
         {"palette:" + arg("hot.pal"), "0 to 63"},
         {"cursor:" + arg("wide.bmp"), "16 x 16"},
-        {"image:" + arg("missing.bmp"), "Unable to open file"},
+        {"image:" + arg("missing.bmp"), "cannot be opened (No such file or directory)"},
         {"picture:" + arg("x.bin"), "unknown kind"},
         {arg("x.bin"), "KIND:FILE"},
         {"data:" + arg("x.bin") + " data:" + arg("x.bin"), "both named X"},

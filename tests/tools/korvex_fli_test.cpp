@@ -2,6 +2,7 @@
 // the pictures it was made from, in the FLI form each frame calls for, and ffmpeg reads the
 // same frames.
 #include <filesystem>
+#include <functional>
 
 #include "image/fli_test_support.h"
 #include "image/outside_tools.h"
@@ -50,6 +51,58 @@ std::vector<std::vector<uint16_t>> chunk_types(const Bytes& fli) {
         at += get32(fli, at);
     }
     return frames;
+}
+
+// A true-colour PNG (8-bit RGB), its image data in stored deflate blocks: what a drawing
+// program saves, without a compressor in the test.
+Bytes png_rgb(int width, int height, const std::function<uint32_t(int, int)>& rgb_at) {
+    auto crc = [](const uint8_t* p, size_t n) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (size_t i = 0; i < n; ++i) {
+            c ^= p[i];
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        return ~c;
+    };
+    auto be32 = [](Bytes& b, uint32_t v) {
+        for (int k = 3; k >= 0; --k) b.push_back(static_cast<uint8_t>(v >> (8 * k)));
+    };
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&](const char* type, const Bytes& data) {
+        be32(out, static_cast<uint32_t>(data.size()));
+        Bytes typed(type, type + 4);
+        typed.insert(typed.end(), data.begin(), data.end());
+        out.insert(out.end(), typed.begin(), typed.end());
+        be32(out, crc(typed.data(), typed.size()));
+    };
+    Bytes ihdr;
+    be32(ihdr, static_cast<uint32_t>(width));
+    be32(ihdr, static_cast<uint32_t>(height));
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    chunk("IHDR", ihdr);
+    Bytes raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0); // no filter
+        for (int x = 0; x < width; ++x) {
+            uint32_t c = rgb_at(x, y);
+            raw.insert(raw.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+        }
+    }
+    Bytes z = {0x78, 0x01};
+    for (size_t at = 0; at < raw.size();) {
+        size_t n = std::min<size_t>(65535, raw.size() - at);
+        z.push_back(at + n == raw.size() ? 1 : 0);
+        z.insert(z.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
+        z.insert(z.end(), raw.begin() + static_cast<long>(at),
+                 raw.begin() + static_cast<long>(at + n));
+        at += n;
+    }
+    uint32_t a = 1, b = 0;
+    for (uint8_t v : raw) a = (a + v) % 65521, b = (b + a) % 65521;
+    be32(z, b << 16 | a);
+    chunk("IDAT", z);
+    chunk("IEND", {});
+    return out;
 }
 
 } // namespace
@@ -127,7 +180,9 @@ TEST_F(KorvexFli, FramesOfAnotherSizeAreRefusedWithOneLine) {
     EXPECT_FALSE(std::filesystem::exists(scratch.path("out.fli")));
     r = run_tool("fli " + arg("out.fli") + " " + arg("missing.bmp"), scratch);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Unable to open file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("missing.bmp: cannot be opened (No such file or directory)"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(KorvexFli, PlayWritesEveryFrameAsAPicture) {
@@ -214,6 +269,92 @@ TEST_F(KorvexFli, InfoListsTheFramesAndSaysWhetherTheyPlay) {
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     }
+}
+
+// Frames from today's tools: true-colour PNGs get one palette made over all frames, so only
+// the first frame carries colours; the pixels play back in those colours.
+TEST_F(KorvexFli, TrueColourFramesShareOnePaletteMadeOverAllFrames) {
+    // Six colours at the palette's precision (multiples of 4), a different pair in each frame.
+    const uint32_t colours[6] = {0x000000, 0xFC0000, 0x00FC00, 0x0000FC, 0xFCFC00, 0x808080};
+    std::filesystem::create_directories(scratch.path("png"));
+    for (int f = 0; f < 3; ++f)
+        scratch.write("png/f" + std::to_string(f) + ".png", png_rgb(320, 200, [&](int x, int y) {
+                          return colours[2 * f + ((x / 16 + y / 10 + f) & 1)];
+                      }));
+    ToolResult r = run_tool("fli " + arg("png.fli") + " " + arg("png"), scratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    using namespace fli_bytes;
+    std::vector<std::vector<uint16_t>> types = chunk_types(file_bytes(scratch.path("png.fli")));
+    ASSERT_EQ(types.size(), 3u);
+    EXPECT_EQ(types[0].front(), COLOR);
+    for (size_t f = 1; f < types.size(); ++f)
+        EXPECT_EQ(std::count(types[f].begin(), types[f].end(), COLOR), 0) << "frame " << f;
+
+    ASSERT_EQ(::fli_open(scratch.path("png.fli").c_str(), &frames, &speed), 0);
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        fli_frame_play(PICTURE_LAYER);
+        ASSERT_EQ(state.fli.problem, nullptr);
+        Bytes regs = registers();
+        int wrong = 0;
+        for (int y = 0; y < 200 && wrong < 3; y += 7)
+            for (int x = 0; x < 320 && wrong < 3; x += 5) {
+                uint32_t want = colours[2 * f + ((x / 16 + y / 10 + f) & 1)];
+                const uint8_t* e = &regs[3 * layer[y * 320 + x]];
+                uint32_t got = uint32_t(e[0]) << 18 | uint32_t(e[1]) << 10 | uint32_t(e[2]) << 2;
+                if (got != want) {
+                    ADD_FAILURE() << "pixel " << x << ", " << y << ": " << std::hex << got
+                                  << ", expected " << want;
+                    ++wrong;
+                }
+            }
+    }
+    fli_close();
+}
+
+// --palette maps every frame into the one palette given; --colours N makes N over all frames.
+TEST_F(KorvexFli, OnePaletteForAllFramesWhenAskedFor) {
+    Bytes game(768);
+    for (int i = 0; i < 256; ++i) game[3 * i] = game[3 * i + 1] = game[3 * i + 2] = uint8_t(i / 4);
+    scratch.write("grey.pal", game);
+    using namespace fli_bytes;
+    // The frames of the fixture each have the palette of their picture, two of them another.
+    ToolResult r =
+        run_tool("fli " + arg("pal.fli") + paths + " --palette " + arg("grey.pal"), scratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::vector<uint16_t>> types = chunk_types(file_bytes(scratch.path("pal.fli")));
+    ASSERT_EQ(types.size(), pictures.size());
+    for (size_t f = 0; f < types.size(); ++f)
+        EXPECT_EQ(std::count(types[f].begin(), types[f].end(), COLOR), f == 0 ? 1 : 0) << f;
+    ASSERT_EQ(::fli_open(scratch.path("pal.fli").c_str(), &frames, &speed), 0);
+    fli_frame_play(PICTURE_LAYER);
+    EXPECT_EQ(registers(), game);
+    fli_close();
+
+    r = run_tool("fli " + arg("four.fli") + paths + " --colours 4", scratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    types = chunk_types(file_bytes(scratch.path("four.fli")));
+    for (size_t f = 0; f < types.size(); ++f)
+        EXPECT_EQ(std::count(types[f].begin(), types[f].end(), COLOR), f == 0 ? 1 : 0) << f;
+    ASSERT_EQ(::fli_open(scratch.path("four.fli").c_str(), &frames, &speed), 0);
+    for (size_t f = 0; f < pictures.size(); ++f) {
+        fli_frame_play(PICTURE_LAYER);
+        ASSERT_EQ(state.fli.problem, nullptr);
+        EXPECT_LE(*std::max_element(layer, layer + 64000), 3) << "frame " << f;
+    }
+    fli_close();
+}
+
+// A frame that cannot be read after others were written leaves no file behind, not even the
+// partial one.
+TEST_F(KorvexFli, AFailureHalfWayLeavesNoFile) {
+    scratch.write("out.fli", Bytes{1, 2, 3});
+    ToolResult r = run_tool("fli " + arg("out.fli") + paths + " " + arg("missing.bmp"), scratch);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(file_bytes(scratch.path("out.fli")), (Bytes{1, 2, 3})); // the old file stays
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path("")))
+        EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos)
+            << entry.path();
 }
 
 } // namespace korvex::test

@@ -73,7 +73,7 @@ TEST_F(KorvexTool, ConvertCanTakeThePaletteFromAnotherPicture) {
     Picture p = saved("pixels.kvx", 6, 4, IMAGE_MEMORY);
     Picture q = saved("colours.bmp", 2, 2, IMAGE_BMP);
     ToolResult r = tool("convert " + arg("pixels.kvx") + " " + arg("out.pcx") + " --palette " +
-                     arg("colours.bmp") + " --keep-indices");
+                        arg("colours.bmp") + " --keep-indices");
     ASSERT_EQ(r.status, 0) << r.err;
     p.palette = q.palette;
     EXPECT_TRUE(holds("out.pcx", p));
@@ -88,14 +88,15 @@ TEST_F(KorvexTool, ConvertFailuresAreOneLineWithTheLibraryMessage) {
         std::string says;
     };
     const Case cases[] = {
-        {"convert " + arg("missing.bmp") + " " + arg("out.pcx"), "Unable to open file"},
+        {"convert " + arg("missing.bmp") + " " + arg("out.pcx"),
+         "cannot be opened (No such file or directory)"},
         {"convert " + arg("rle8.bmp") + " " + arg("out.pcx"), "compressed with RLE8: the library"},
         {"convert " + arg("ok.bmp") + " " + arg("out.png"), "unknown extension"},
         {"convert " + arg("ok.bmp") + " " + arg("out"), "unknown extension"},
         {"convert " + arg("ok.bmp") + " " + arg("no folder/out.bmp"), "Cannot create file"},
         {"convert " + arg("big.bmp") + " " + arg("out.pcx"), "400 x 300"},
         {"convert " + arg("ok.bmp") + " " + arg("out.bmp") + " --palette " + arg("missing.pcx"),
-         "Unable to open file"},
+         "cannot be opened (No such file or directory)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -199,34 +200,49 @@ TEST_F(KorvexTool, InfoSaysWhyAFileIsRefusedAndHowToFixIt) {
     Bytes empty_dump = {0xFD, 0x00, 0xA0, 0, 0, 0, 0};
     scratch.write("empty.kvx", empty_dump);
     scratch.write("os2-24.bmp", os2_bmp_file(pattern(4, 4), 0, 24));
+    // What the file is comes first, on stdout (nothing when it cannot be read at all); the
+    // refusal is one line on stderr.
     struct Case {
         const char* file;
         std::vector<std::string> says;
+        std::string shows;
     };
     const Case cases[] = {
-        {"rle8.bmp", {"Unknown or bad file format", "RLE8", "uncompressed", "-compress none"}},
-        {"deep.bmp", {"24 bits per pixel", "256 colours"}},
-        {"24.pcx", {"24-bit PCX", "3 planes"}},
-        {"p.png", {"a PNG picture"}},
-        {"short.bmp", {"General file reading error"}},
-        {"missing.bmp", {"Unable to open file"}},
+        {"rle8.bmp",
+         {"Unknown or bad file format", "RLE8", "uncompressed", "-compress none"},
+         "format:  BMP, 8 bits per pixel, compressed with RLE8"},
+        {"deep.bmp", {"24 bits per pixel", "256 colours"}, "size:    4 x 4\n"},
+        {"24.pcx", {"24-bit PCX", "3 planes"}, "format:  PCX version 5"},
+        {"p.png", {"a PNG picture"}, "format:  a PNG picture\n"},
+        {"short.bmp", {"General file reading error"}, "format:  BMP, 8 bits per pixel"},
+        {"missing.bmp", {"cannot be opened (No such file or directory)"}, ""},
         {"narrow.bmp",
-         {"Unknown or bad file format", "width -16: a picture is at least 1 pixel wide"}},
-        {"flat.bmp", {"height 0: a picture is at least 1 pixel high"}},
-        {"tall.bmp", {"height 40000: the library reads pictures of at most 32767 x 32767"}},
-        {"backwards.pcx", {"width window from 65533 to 0: its maximum is below its minimum"}},
-        {"empty.kvx", {"data length 0: the screen dump holds no pixels"}},
-        {"os2-24.bmp", {"24 bits per pixel", "256 colours"}},
-        {"", {"is a folder, not a picture"}},
+         {"Unknown or bad file format", "width -16: a picture is at least 1 pixel wide"},
+         "format:  BMP"},
+        {"flat.bmp", {"height 0: a picture is at least 1 pixel high"}, "format:  BMP"},
+        {"tall.bmp",
+         {"height 40000: the library reads pictures of at most 32767 x 32767"},
+         "format:  BMP"},
+        {"backwards.pcx",
+         {"width window from 65533 to 0: its maximum is below its minimum"},
+         "format:  PCX"},
+        {"empty.kvx",
+         {"data length 0: the screen dump holds no pixels"},
+         "format:  memory image, full-screen form"},
+        {"os2-24.bmp", {"24 bits per pixel", "256 colours"}, "format:  BMP, OS/2 form"},
+        {"", {"is a folder, not a picture"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         ToolResult r = tool(std::string("info ") + arg(c.file));
-        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(one_line(r.err)) << r.err;
         for (const std::string& s : c.says)
             EXPECT_NE(r.err.find(s), std::string::npos) << s << " not in " << r.err;
-        EXPECT_EQ(r.out, "");
+        if (c.shows.empty())
+            EXPECT_EQ(r.out, "");
+        else
+            EXPECT_NE(r.out.find(c.shows), std::string::npos) << r.out;
     }
 }
 
