@@ -24,4 +24,10 @@ struct ForeignPicture {
 bool foreign_decode(const std::vector<uint8_t>& bytes, int max_width, int max_height,
                     ForeignPicture& out, std::string& error);
 
+// The palette of an indexed PNG (4 bytes an entry, as ForeignPicture::colormap), as
+// foreign_decode would give it, read without decoding a pixel: a picture of any size gives
+// its palette. false with the reason for any other picture.
+bool foreign_palette(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& colormap,
+                     std::string& error);
+
 } // namespace tool

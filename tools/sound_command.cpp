@@ -44,7 +44,7 @@ void play(const Options& o) {
         lib_close();
         tool::fail(why);
     }
-    int frequency = o.frequency ? o.frequency : static_cast<int>(facts.rate);
+    int frequency = o.frequency ? o.frequency : static_cast<int>(facts.format().rate);
     sound_play(1, 1, static_cast<int16_t>(frequency), o.loop ? 1 : 0);
     uint64_t start = headless_time_ns();
     auto elapsed_ms = [start] { return static_cast<double>(headless_time_ns() - start) / 1e6; };

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "korvex/byte_order.hpp"
+
 namespace korvex::fli {
 
 constexpr uint16_t FILE_MAGIC = 0xAF11, FRAME_MAGIC = 0xF1FA;
@@ -26,13 +28,8 @@ constexpr uint32_t MAGIC = 4, FRAMES = 6, WIDTH = 8, HEIGHT = 10, DEPTH = 12, FL
                    SPEED = 16;
 } // namespace header
 
-inline uint16_t le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-inline uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+using korvex::le16;
+using korvex::le32;
 
 // The name of a chunk type the player decodes, or null.
 inline const char* chunk_name(uint16_t type) {
