@@ -2,7 +2,8 @@
 // `korvex convert` decodes a picture from another tool (at most 320 x 200) and read as a
 // --palette picture. A picture that decodes must be within the bound, its buffers of the size
 // it states, and every index within its palette; anything larger is refused from its header
-// (the malloc limit of libFuzzer catches a large allocation).
+// (the malloc limit of libFuzzer catches a large allocation). A --palette picture gives a
+// palette of 1 to 256 entries or a reason.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,12 @@ inline void tool_picture(const uint8_t* data, size_t size, const uint8_t* signat
             for (uint8_t i : p.indices)
                 if (i >= entries) std::abort();
         }
+    } else if (error.empty()) {
+        std::abort();
+    }
+    std::vector<uint8_t> colormap;
+    if (tool::foreign_palette(bytes, colormap, error)) {
+        if (colormap.empty() || colormap.size() > 256 * 4 || colormap.size() % 4) std::abort();
     } else if (error.empty()) {
         std::abort();
     }

@@ -129,10 +129,14 @@ WavFacts wav_facts(const std::string& path) {
         return f;
     }
     StreamSource source(in);
-    f.walk = korvex::wav::walk(source, [&f](const uint8_t* id, uint64_t, uint32_t) {
-        if (f.chunks.size() < 1000)
-            f.chunks.push_back(printable(reinterpret_cast<const char*>(id)));
-    });
+    // Read on past a refused format to the data chunk: the fix's trim needs its length.
+    f.walk = korvex::wav::walk(
+        source,
+        [&f](const uint8_t* id, uint64_t, uint32_t) {
+            if (f.chunks.size() < 1000)
+                f.chunks.push_back(printable(reinterpret_cast<const char*>(id)));
+        },
+        korvex::wav::format_problem, true);
     f.riff = f.walk.problem != korvex::wav::Problem::not_riff &&
              f.walk.problem != korvex::wav::Problem::read_failed;
     f.problem = problem_of(f.walk);

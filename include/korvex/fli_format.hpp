@@ -31,6 +31,12 @@ constexpr uint32_t MAGIC = 4, FRAMES = 6, WIDTH = 8, HEIGHT = 10, DEPTH = 12, FL
 using korvex::le16;
 using korvex::le32;
 
+// The frames a file plays: its header's count; a count of 0 plays the first frame once (as
+// fli_play does; fli_frame_play plays none) when the file holds more than its header.
+inline uint32_t frames_played(uint16_t count, uint64_t file_size) {
+    return count != 0 ? count : file_size > HEADER_SIZE ? 1 : 0;
+}
+
 // The name of a chunk type the player decodes, or null.
 inline const char* chunk_name(uint16_t type) {
     switch (type) {

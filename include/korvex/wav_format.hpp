@@ -116,12 +116,20 @@ struct Walk {
 // and, when the walk ends with `plays` or `too_long`, is left at the first sample.
 // on_chunk(id, at, size) hears of every chunk header read, in file order; judge(format) says
 // why a format chunk is refused ("" when it is not), format_problem for the loader.
+// With read_on, a refused format chunk does not end the walk: it goes on to the data chunk for
+// its length (a tool's advice), the verdict staying the refusal.
 template <class Source, class OnChunk, class Judge>
-Walk walk(Source& in, OnChunk&& on_chunk, Judge&& judge) {
-    Walk w;
-    auto end = [&w](Verdict v, Problem p) {
-        w.verdict = v, w.problem = p;
-        return w;
+Walk walk(Source& in, OnChunk&& on_chunk, Judge&& judge, bool read_on = false) {
+    Walk w, refusal;
+    bool refused = false;
+    auto end = [&](Verdict v, Problem p) {
+        if (!refused) {
+            w.verdict = v, w.problem = p;
+            return w;
+        }
+        refusal.has_data = w.has_data, refusal.data_length = w.data_length;
+        refusal.data_at = w.data_at;
+        return refusal;
     };
     uint8_t riff[RIFF_HEADER_SIZE];
     uint32_t got = 0;
@@ -157,9 +165,12 @@ Walk walk(Source& in, OnChunk&& on_chunk, Judge&& judge) {
             if (!w.formats++) w.format = f;
             // Every format chunk must be one the loader plays: which one the samples follow
             // would be a guess.
-            if (*judge(f)) {
+            if (*judge(f) && !refused) {
                 w.refused = f;
-                return end(Verdict::unsupported, Problem::format_refused);
+                if (!read_on) return end(Verdict::unsupported, Problem::format_refused);
+                refusal = w;
+                refusal.verdict = Verdict::unsupported, refusal.problem = Problem::format_refused;
+                refused = true;
             }
             rest -= want;
         }
