@@ -1,5 +1,6 @@
 #include "foreign_picture.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <png.h>
@@ -66,6 +67,47 @@ bool png_decode(const std::vector<uint8_t>& bytes, int max_w, int max_h, Foreign
         return false;
     }
     out.format = "PNG, true colour";
+    return true;
+}
+
+// stb_image writes past its table when a JPEG's Huffman table holds more than 256 codes (its
+// builder trusts the counts): such a file is refused before it is handed over. Every DHT
+// segment is looked at, those between the scans of a progressive picture too.
+bool jpeg_tables_sound(const std::vector<uint8_t>& b) {
+    size_t at = 2;
+    while (at + 4 <= b.size()) {
+        uint8_t m = b[at + 1];
+        // Scan data, stuffed bytes, fill bytes and the markers without a length.
+        if (b[at] != 0xFF || m == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD8)) {
+            at += 2;
+            continue;
+        }
+        if (m == 0xD9) break;
+        size_t length = size_t{b[at + 2]} << 8 | b[at + 3];
+        if (m == 0xC4) {
+            // As stb_image reads the segment: tables while its length lasts, the bytes past
+            // the end of the file as zeros; the walk goes on where its reading ends.
+            auto byte = [&b](size_t i) { return i < b.size() ? b[i] : uint8_t{0}; };
+            long left = static_cast<long>(length) - 2;
+            size_t t = at + 4;
+            while (left > 0) {
+                if ((byte(t) >> 4) > 1 || (byte(t) & 15) > 3) return true; // refused by stb
+                size_t codes = 0;
+                for (size_t i = 1; i <= 16; ++i) codes += byte(t + i);
+                if (codes > 256) return false;
+                t += 17 + codes;
+                left -= static_cast<long>(17 + codes);
+            }
+            if (left != 0) return true; // refused by stb
+            at = t;
+            continue;
+        }
+        at += 2 + length;
+    }
     return true;
 }
 
@@ -174,6 +216,10 @@ bool foreign_decode(const std::vector<uint8_t>& bytes, int max_w, int max_h, For
     auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     int size = static_cast<int>(bytes.size());
     // The size first, so that a huge picture is refused before anything is allocated for it.
+    if (std::strcmp(stb_format(bytes), "JPEG") == 0 && !jpeg_tables_sound(bytes)) {
+        error = "it cannot be decoded (a Huffman table of more than 256 codes)";
+        return false;
+    }
     if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
         error = std::string("no decoder reads it (") + stbi_failure_reason() + ")";
         return false;
