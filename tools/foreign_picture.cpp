@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <png.h>
 #include <stb_image.h>
 #include <zlib.h>
+
+#include <jpeglib.h>
 
 namespace tool {
 
@@ -70,44 +74,61 @@ bool png_decode(const std::vector<uint8_t>& bytes, int max_w, int max_h, Foreign
     return true;
 }
 
-// stb_image writes past its table when a JPEG's Huffman table holds more than 256 codes (its
-// builder trusts the counts): such a file is refused before it is handed over. Every DHT
-// segment is looked at, those between the scans of a progressive picture too.
-bool jpeg_tables_sound(const std::vector<uint8_t>& b) {
-    size_t at = 2;
-    while (at + 4 <= b.size()) {
-        uint8_t m = b[at + 1];
-        // Scan data, stuffed bytes, fill bytes and the markers without a length.
-        if (b[at] != 0xFF || m == 0xFF) {
-            ++at;
-            continue;
-        }
-        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD8)) {
-            at += 2;
-            continue;
-        }
-        if (m == 0xD9) break;
-        size_t length = size_t{b[at + 2]} << 8 | b[at + 3];
-        if (m == 0xC4) {
-            // As stb_image reads the segment: tables while its length lasts, the bytes past
-            // the end of the file as zeros; the walk goes on where its reading ends.
-            auto byte = [&b](size_t i) { return i < b.size() ? b[i] : uint8_t{0}; };
-            long left = static_cast<long>(length) - 2;
-            size_t t = at + 4;
-            while (left > 0) {
-                if ((byte(t) >> 4) > 1 || (byte(t) & 15) > 3) return true; // refused by stb
-                size_t codes = 0;
-                for (size_t i = 1; i <= 16; ++i) codes += byte(t + i);
-                if (codes > 256) return false;
-                t += 17 + codes;
-                left -= static_cast<long>(17 + codes);
-            }
-            if (left != 0) return true; // refused by stb
-            at = t;
-            continue;
-        }
-        at += 2 + length;
+// JPEG through libjpeg-turbo: stb_image's JPEG decoder (the Debian build of 2022) writes past
+// its Huffman table and reads outside its symbol table on crafted files.
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jpeg_fail(j_common_ptr info) {
+    auto* e = reinterpret_cast<JpegError*>(info->err);
+    info->err->format_message(info, e->message);
+    std::longjmp(e->jump, 1);
+}
+
+void jpeg_quiet(j_common_ptr, int) {}
+
+// The decoder's state, released however the decoding ends (a longjmp skips destructors, so no
+// object with one lives between the setjmp and the end).
+struct JpegDecoder {
+    jpeg_decompress_struct info;
+    JpegError error;
+    JpegDecoder() {
+        info.err = jpeg_std_error(&error.manager);
+        error.manager.error_exit = jpeg_fail;
+        error.manager.emit_message = jpeg_quiet;
+        error.message[0] = 0;
+        jpeg_create_decompress(&info);
     }
+    ~JpegDecoder() { jpeg_destroy_decompress(&info); }
+};
+
+bool jpeg_decode(const std::vector<uint8_t>& bytes, int max_w, int max_h, ForeignPicture& out,
+                 std::string& error) {
+    JpegDecoder d;
+    out.rgba.clear();
+    uint32_t w = 0, h = 0;
+    if (setjmp(d.error.jump)) {
+        error = std::string("it cannot be decoded (") + d.error.message + ")";
+        out.rgba.clear();
+        return false;
+    }
+    jpeg_mem_src(&d.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d.info, TRUE);
+    w = d.info.image_width, h = d.info.image_height;
+    if (!(error = size_refusal(w, h, max_w, max_h)).empty()) return false;
+    d.info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&d.info);
+    out.rgba.assign(size_t{w} * h * 4, 0);
+    while (d.info.output_scanline < h) {
+        JSAMPROW row = &out.rgba[size_t{d.info.output_scanline} * w * 4];
+        jpeg_read_scanlines(&d.info, &row, 1);
+    }
+    jpeg_finish_decompress(&d.info);
+    out.width = static_cast<int>(w), out.height = static_cast<int>(h);
+    out.format = "JPEG";
     return true;
 }
 
@@ -216,10 +237,8 @@ bool foreign_decode(const std::vector<uint8_t>& bytes, int max_w, int max_h, For
     auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     int size = static_cast<int>(bytes.size());
     // The size first, so that a huge picture is refused before anything is allocated for it.
-    if (std::strcmp(stb_format(bytes), "JPEG") == 0 && !jpeg_tables_sound(bytes)) {
-        error = "it cannot be decoded (a Huffman table of more than 256 codes)";
-        return false;
-    }
+    if (std::strcmp(stb_format(bytes), "JPEG") == 0)
+        return jpeg_decode(bytes, max_w, max_h, out, error);
     if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
         error = std::string("no decoder reads it (") + stbi_failure_reason() + ")";
         return false;

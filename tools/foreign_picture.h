@@ -1,5 +1,7 @@
 // Pictures from today's tools (PNG, GIF, JPEG, TGA, and BMPs the library does not read), for
-// `korvex convert`: PNG through libpng, the others through stb_image. Indexed PNGs keep their
+// `korvex convert`: PNG through libpng, JPEG through libjpeg-turbo, the others through
+// stb_image. Every picture is refused from its header when it passes the bound given, before
+// its pixels are allocated. Indexed PNGs keep their
 // indices and palette; everything else arrives as 8-bit RGBA.
 #pragma once
 
