@@ -16,7 +16,7 @@ install_packages() {
 
 # What every build needs.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libcli11-dev libstb-dev libpng-dev
-    zlib1g-dev)
+    zlib1g-dev libjpeg-dev)
 # What the tests and tools need besides (sox and ffmpeg: outside tools that make and read sound
 # and animation files; xvfb, xdotool and x11-apps, with imagemagick: the window checks under Xvfb;
 # console-setup-linux: Debian's console fonts for korvex font).

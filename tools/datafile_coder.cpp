@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "korvex/byte_order.hpp"
+
 namespace korvex::tools {
 
 namespace {
@@ -11,10 +13,6 @@ constexpr uint8_t ESCAPE = 0xFF;
 
 void put_big_endian32(Bytes& b, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-void put_little_endian(Bytes& b, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 } // namespace
@@ -28,8 +26,8 @@ Bytes packet_plain(const char kind[3], const Bytes& body) {
 
 Bytes image_body(uint16_t width, uint16_t height, const uint8_t* pixels) {
     Bytes b;
-    put_little_endian(b, width, 2);
-    put_little_endian(b, height, 2);
+    korvex::le16_append(b, width);
+    korvex::le16_append(b, height);
     b.insert(b.end(), pixels, pixels + static_cast<size_t>(width) * height);
     return b;
 }
@@ -95,8 +93,7 @@ Bytes datafile_build(const std::vector<Bytes>& plain_packets, std::string_view p
     for (size_t id = 0; id < n; ++id) {
         if (file.size() > UINT32_MAX) throw std::length_error("a datafile is at most 4 GB");
         auto offset = static_cast<uint32_t>(file.size());
-        for (int i = 0; i < 4; ++i)
-            file[directory + 4 * id + i] = static_cast<uint8_t>(offset >> (8 * i));
+        korvex::le32_store(&file[directory + 4 * id], offset);
         Bytes coded = run_code(plain_packets[id]);
         scramble(coded, password);
         file.insert(file.end(), coded.begin(), coded.end());

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
+#include "korvex/byte_order.hpp"
 #include "korvex/korvex.h"
 #include "tool_support.h"
 
@@ -32,18 +32,22 @@ PacketKind kind_of(int16_t id, uint16_t& width, uint16_t& height) {
 }
 
 // Stored sizes from the directory: up to the next packet's offset, or the end of the file.
+// Only the directory is read, whatever the file's size.
 std::vector<uint32_t> stored_sizes(const std::string& path, size_t count) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> f{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::streamoff end_at = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    uint64_t file_size = end_at > 0 ? static_cast<uint64_t>(end_at) : 0;
+    std::vector<uint8_t> directory(4 * count);
+    in.seekg(8);
+    in.read(reinterpret_cast<char*>(directory.data()),
+            static_cast<std::streamsize>(directory.size()));
+    size_t listed = in ? count : static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)) / 4;
     std::vector<uint32_t> offsets;
-    for (size_t id = 0; id < count && 12 + 4 * id <= f.size(); ++id) {
-        size_t at = 8 + 4 * id;
-        offsets.push_back(f[at] | f[at + 1] << 8 | f[at + 2] << 16 |
-                          static_cast<uint32_t>(f[at + 3]) << 24);
-    }
+    for (size_t id = 0; id < listed; ++id) offsets.push_back(korvex::le32(&directory[4 * id]));
     std::vector<uint32_t> sizes(count, 0);
+    uint32_t last = static_cast<uint32_t>(std::min<uint64_t>(file_size, UINT32_MAX));
     for (size_t id = 0; id < offsets.size(); ++id) {
-        uint32_t end = static_cast<uint32_t>(f.size());
+        uint32_t end = last;
         for (uint32_t o : offsets)
             if (o > offsets[id]) end = std::min(end, o);
         sizes[id] = offsets[id] < end ? end - offsets[id] : 0;

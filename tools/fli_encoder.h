@@ -8,19 +8,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "korvex/byte_order.hpp"
+
 namespace tool::fli {
 
 using Bytes = std::vector<uint8_t>;
 
 // Little-endian words, as FLI files keep them.
-inline void put16(Bytes& b, uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-inline void put32(Bytes& b, uint32_t v) {
-    put16(b, static_cast<uint16_t>(v));
-    put16(b, static_cast<uint16_t>(v >> 16));
-}
+constexpr auto put16 = korvex::le16_append<Bytes>;
+constexpr auto put32 = korvex::le32_append<Bytes>;
 
 struct Frame {
     Bytes pixels;                     // 64,000

@@ -63,37 +63,42 @@ uint32_t utf8_next(const std::vector<uint8_t>& b, size_t& i, size_t end) {
 
 bool psf_glyphs(const std::vector<uint8_t>& b, GlyphSet& out, std::string& error) {
     out = {};
-    uint32_t count = 0, glyph_bytes = 0, header = 0;
+    uint32_t count = 0, glyph_bytes = 0, header = 0, width = 0, height = 0;
     bool table = false, version2 = false;
     if (b.size() >= 4 && b[0] == 0x36 && b[1] == 0x04) {
         count = (b[2] & 1) ? 512 : 256;
         table = (b[2] & 2) != 0;
         glyph_bytes = b[3];
-        out.width = 8, out.height = b[3];
+        width = 8, height = b[3];
         header = 4;
     } else if (b.size() >= 32 && le32(b, 0) == 0x864AB572) {
         version2 = true;
         header = le32(b, 8);
         table = (le32(b, 12) & 1) != 0;
         count = le32(b, 16), glyph_bytes = le32(b, 20);
-        out.height = int(std::min<uint32_t>(le32(b, 24), 1000));
-        out.width = int(std::min<uint32_t>(le32(b, 28), 1000));
+        height = le32(b, 24), width = le32(b, 28);
+        // Its glyphs follow a header of at least its own 32 bytes.
+        if (header < 32) {
+            error = "its header is " + std::to_string(header) +
+                    " bytes long, shorter than the 32 of a version 2 header";
+            return false;
+        }
     } else {
         error = "not a PSF console font (versions 1 and 2 are read)";
         return false;
     }
-    if (out.width < 1 || out.width > 8) {
-        error = "its glyphs are " + std::to_string(out.width) +
-                " pixels wide; a font file's are at most 8";
+    if (width < 1 || width > 8) {
+        error =
+            "its glyphs are " + std::to_string(width) + " pixels wide; a font file's are at most 8";
         return false;
     }
-    if (out.height < 1 || out.height > 32 || glyph_bytes != uint32_t(out.height) || count < 1 ||
-        count > 65536 || header < 4) {
-        error = "its header is not valid (" + std::to_string(out.width) + " x " +
-                std::to_string(out.height) + " glyphs of " + std::to_string(glyph_bytes) +
-                " bytes, " + std::to_string(count) + " of them)";
+    if (height < 1 || height > 32 || glyph_bytes != height || count < 1 || count > 65536) {
+        error = "its header is not valid (" + std::to_string(width) + " x " +
+                std::to_string(height) + " glyphs of " + std::to_string(glyph_bytes) + " bytes, " +
+                std::to_string(count) + " of them)";
         return false;
     }
+    out.width = int(width), out.height = int(height);
     uint64_t glyphs_end = uint64_t(header) + uint64_t(count) * glyph_bytes;
     if (glyphs_end > b.size()) {
         error = "it ends before its glyphs (" + std::to_string(b.size()) + " of " +

@@ -1,5 +1,7 @@
 // Pictures from today's tools (PNG, GIF, JPEG, TGA, and BMPs the library does not read), for
-// `korvex convert`: PNG through libpng, the others through stb_image. Indexed PNGs keep their
+// `korvex convert`: PNG through libpng, JPEG through libjpeg-turbo, the others through
+// stb_image. Every picture is refused from its header when it passes the bound given, before
+// its pixels are allocated. Indexed PNGs keep their
 // indices and palette; everything else arrives as 8-bit RGBA.
 #pragma once
 
@@ -23,5 +25,11 @@ struct ForeignPicture {
 // larger than max_width x max_height (checked from the header, before decoding).
 bool foreign_decode(const std::vector<uint8_t>& bytes, int max_width, int max_height,
                     ForeignPicture& out, std::string& error);
+
+// The palette of an indexed PNG (4 bytes an entry, as ForeignPicture::colormap), as
+// foreign_decode would give it, read without decoding a pixel: a picture of any size gives
+// its palette. false with the reason for any other picture.
+bool foreign_palette(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& colormap,
+                     std::string& error);
 
 } // namespace tool

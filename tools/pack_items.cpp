@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "korvex/korvex.h"
+#include "korvex/wav_format.hpp"
 #include "tool_support.h"
 
 namespace tool {
@@ -37,13 +38,6 @@ std::string name_from_file(const std::string& file) {
                     : '_';
     if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) name = "PACKET_" + name;
     return name;
-}
-
-uint32_t le32(const Bytes& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-uint16_t le16(const Bytes& b, size_t at) {
-    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
 }
 
 Picture picture_read(const std::string& path) {
@@ -164,46 +158,53 @@ Bytes item_packet(const PackItem& item) {
 }
 
 bool wav_samples(const std::string& path, const Bytes& f, Bytes& samples) {
-    if (f.size() < 12 || std::memcmp(f.data(), "RIFF", 4) != 0 ||
-        std::memcmp(f.data() + 8, "WAVE", 4) != 0)
-        return false;
-    bool format_seen = false;
-    for (size_t at = 12; at + 8 <= f.size();) {
-        uint32_t size = le32(f, at + 4);
-        size_t body = at + 8;
-        if (std::memcmp(f.data() + at, "fmt ", 4) == 0) {
-            if (size < 16 || body + 16 > f.size()) fail(path + ": its format chunk is cut short");
-            if (le16(f, body) != 1 || le16(f, body + 2) != 1 || le16(f, body + 14) != 8)
-                fail(path + ": the library plays 8-bit mono PCM sounds; this WAV file has format " +
-                     std::to_string(le16(f, body)) + ", " + std::to_string(le16(f, body + 2)) +
-                     " channels, " + std::to_string(le16(f, body + 14)) + " bits");
-            format_seen = true;
-        } else if (std::memcmp(f.data() + at, "data", 4) == 0) {
-            if (!format_seen) fail(path + ": its data chunk comes before the format chunk");
-            if (size > f.size() - body) fail(path + ": its data chunk is cut short");
-            samples.assign(f.begin() + static_cast<long>(body),
-                           f.begin() + static_cast<long>(body + size));
-            return true;
-        }
-        if (size > f.size() - body) break;
-        at = body + size + (size & 1);
+    namespace wav = korvex::wav;
+    if (f.size() < wav::RIFF_HEADER_SIZE || !wav::is_riff_wave(f.data())) return false;
+    // The library's own reading of the chunks. A packet keeps no rate (it is given to
+    // sound_play), so only the samples' kind counts: 8-bit mono PCM.
+    wav::MemorySource source(f.data(), f.size());
+    wav::Walk w = wav::walk(
+        source, [](const uint8_t*, uint64_t, uint32_t) {},
+        [](const wav::Format& format) {
+            return format.tag == wav::FORMAT_PCM && format.channels == 1 && format.bits == 8
+                       ? ""
+                       : "not 8-bit mono PCM";
+        });
+    switch (w.problem) {
+    case wav::Problem::none:
+    case wav::Problem::data_too_long: break; // the packet's own limit tells it
+    case wav::Problem::format_refused:
+        fail(path + ": the library plays 8-bit mono PCM sounds; this WAV file has format " +
+             std::to_string(w.refused.tag) + ", " + std::to_string(w.refused.channels) +
+             " channels, " + std::to_string(w.refused.bits) + " bits");
+    case wav::Problem::format_short:
+    case wav::Problem::past_end:
+        fail(path + ": its " +
+             (std::memcmp(w.chunk_id, "fmt ", 4) == 0 ? "format"
+                                                      : "'" + std::string(w.chunk_id) + "'") +
+             " chunk is cut short");
+    case wav::Problem::data_before_format:
+        fail(path + ": its data chunk comes before the format chunk");
+    default: fail(path + ": a WAV file without a data chunk");
     }
-    fail(path + ": a WAV file without a data chunk");
+    if (w.data_length > f.size() - w.data_at) fail(path + ": its data chunk is cut short");
+    samples.assign(f.begin() + static_cast<long>(w.data_at),
+                   f.begin() + static_cast<long>(w.data_at + w.data_length));
+    return true;
 }
 
 Bytes wav_file(const Bytes& samples, uint32_t rate) {
-    Bytes w;
-    auto text = [&](const char* s) { w.insert(w.end(), s, s + 4); };
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) w.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) { w.push_back(static_cast<uint8_t>(v)), w.push_back(v >> 8); };
     auto size = static_cast<uint32_t>(samples.size());
-    text("RIFF"), u32(36 + size), text("WAVE");
-    text("fmt "), u32(16), u16(1), u16(1), u32(rate), u32(rate), u16(1), u16(8);
-    text("data"), u32(size);
-    w.insert(w.end(), samples.begin(), samples.end());
-    if (size & 1) w.push_back(0);
+    uint8_t h[44];
+    std::memcpy(h, "RIFF", 4), korvex::le32_store(h + 4, 36 + size), std::memcpy(h + 8, "WAVE", 4);
+    std::memcpy(h + 12, "fmt ", 4), korvex::le32_store(h + 16, 16);
+    korvex::le16_store(h + 20, korvex::wav::FORMAT_PCM), korvex::le16_store(h + 22, 1);
+    korvex::le32_store(h + 24, rate), korvex::le32_store(h + 28, rate);
+    korvex::le16_store(h + 32, 1), korvex::le16_store(h + 34, 8);
+    std::memcpy(h + 36, "data", 4), korvex::le32_store(h + 40, size);
+    Bytes w(sizeof h + size + (size & 1), 0); // an odd size padded by a byte
+    std::memcpy(w.data(), h, sizeof h);
+    std::copy(samples.begin(), samples.end(), w.begin() + sizeof h);
     return w;
 }
 

@@ -88,13 +88,14 @@ void read_palette(const std::string& name, uint8_t palette[768]) {
         std::memcpy(palette, bytes.data(), 768);
         return;
     }
-    ForeignPicture foreign;
+    // Only the palette: no pixel is decoded, whatever the picture's size.
+    std::vector<uint8_t> colormap;
     std::string why;
-    if (foreign_decode(bytes, 32767, 32767, foreign, why) && foreign.indexed) {
+    if (foreign_palette(bytes, colormap, why)) {
         std::fill(palette, palette + 768, 0);
-        for (size_t e = 0; e < foreign.colormap.size() / 4; ++e)
+        for (size_t e = 0; e < colormap.size() / 4 && e < 256; ++e)
             for (int c = 0; c < 3; ++c)
-                palette[e * 3 + size_t(c)] = reduce8(foreign.colormap[e * 4 + size_t(c)]);
+                palette[e * 3 + size_t(c)] = reduce8(colormap[e * 4 + size_t(c)]);
         return;
     }
     fail(name + ": neither a 768-byte palette file nor a picture with a palette (" + refusal(in) +

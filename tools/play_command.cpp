@@ -8,6 +8,7 @@
 #include <string>
 
 #include "commands.h"
+#include "korvex/fli_format.hpp"
 #include "korvex/korvex.h"
 #include "korvex/machine_controls.h"
 #include "korvex/window.h"
@@ -26,6 +27,16 @@ void refuse_folder(const std::string& path) {
         tool::fail(path + ": is a folder, not an animation");
 }
 
+// The frames the file plays, by the rule `korvex info` tells too (korvex/fli_format.hpp): a
+// header count of 0 plays the first frame once, when the file holds one.
+uint32_t frames_played(const std::string& path, uint16_t count) {
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(path, ec);
+    uint32_t played = korvex::fli::frames_played(count, ec ? 0 : size);
+    if (played == 0) tool::fail(path + ": the animation has no frames");
+    return played;
+}
+
 // The frames go straight to the screen, each followed by the file's speed in retraces, one at
 // a time: Esc is looked for after every retrace, so that a short press is not missed while a
 // slow animation waits (fli_play looks once a frame).
@@ -39,13 +50,20 @@ void play_in_window(const PlayOptions& o) {
     uint16_t frames = 0, speed = 0;
     if (fli_open(o.file.c_str(), &frames, &speed) != 0)
         tool::fail(o.file + ": " + tool::library_message());
-    if (frames == 0) tool::fail(o.file + ": the animation has no frames");
+    uint32_t played = frames_played(o.file, frames);
     window_title_set(("korvex play " + o.file).c_str());
     vga_init();
     keyboard_install();
     const char* problem = nullptr;
     unsigned frame = 0;
-    for (bool stopped = false; !stopped && (o.loop || frame < frames); ++frame) {
+    if (frames == 0) {
+        // fli_frame_play plays no frame of such a file: fli_play shows the first (again and
+        // again with --loop, until Esc).
+        fli_close();
+        if (fli_play(o.file.c_str(), 0, KVX_KEY_ESC, o.loop ? 1 : 0) != 0)
+            problem = fli_problem() ? fli_problem() : "the file cannot be read";
+    }
+    for (bool stopped = frames == 0; !stopped && (o.loop || frame < played); ++frame) {
         fli_frame_play(0);
         if ((problem = fli_problem())) break;
         for (unsigned r = 0; r < speed && !stopped; ++r) {
@@ -54,7 +72,7 @@ void play_in_window(const PlayOptions& o) {
         }
         stopped = stopped || key_down(KVX_KEY_ESC);
     }
-    std::string failure = problem ? o.file + ": frame " + std::to_string(frame % frames) +
+    std::string failure = problem ? o.file + ": frame " + std::to_string(frame % played) +
                                         " cannot be decoded: " + problem
                                   : "";
     keyboard_remove();
@@ -73,9 +91,13 @@ void write_frames(const PlayOptions& o) {
     uint16_t frames = 0, speed = 0;
     if (fli_open(o.file.c_str(), &frames, &speed) != 0)
         tool::fail(o.file + ": " + tool::library_message());
-    size_t digits = std::max<size_t>(4, std::to_string(frames).size());
-    for (unsigned i = 0; i < frames; ++i) {
-        fli_frame_play(layer);
+    uint32_t played = frames_played(o.file, frames);
+    if (frames == 0) fli_close(); // its one frame comes from fli_play
+    size_t digits = std::max<size_t>(4, std::to_string(played).size());
+    for (unsigned i = 0; i < played; ++i) {
+        if (frames == 0 && fli_play(o.file.c_str(), layer, 0, 0) != 0 && !fli_problem())
+            tool::fail(o.file + ": " + tool::library_message());
+        if (frames != 0) fli_frame_play(layer);
         if (const char* problem = fli_problem())
             tool::fail(o.file + ": frame " + std::to_string(i) + " cannot be decoded: " + problem);
         uint8_t palette[768];
@@ -88,7 +110,7 @@ void write_frames(const PlayOptions& o) {
     }
     fli_close();
     lib_close();
-    std::printf("%u frame%s written to %s\n", static_cast<unsigned>(frames), frames == 1 ? "" : "s",
+    std::printf("%u frame%s written to %s\n", static_cast<unsigned>(played), played == 1 ? "" : "s",
                 o.frames_out.c_str());
 }
 

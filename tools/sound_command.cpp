@@ -55,7 +55,7 @@ void play(const Options& o) {
         lib_close();
         tool::fail(why);
     }
-    int frequency = o.frequency ? o.frequency : static_cast<int>(facts.rate);
+    int frequency = o.frequency ? o.frequency : static_cast<int>(facts.format().rate);
     fail_if_lost(o.path);
     sound_play(1, 1, static_cast<int16_t>(frequency), o.loop ? 1 : 0);
     uint64_t start = headless_time_ns();

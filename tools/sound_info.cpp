@@ -19,26 +19,21 @@ void sound_info(const std::string& path) {
         for (const std::string& c : f.chunks) chunks += (chunks.empty() ? "" : ", ") + c;
         std::printf("  chunks:  %s\n", chunks.empty() ? "none" : chunks.c_str());
     }
-    if (f.has_format) {
-        std::printf("  format:  %s%s, %u channel%s, %u bits, %u samples a second\n",
-                    f.tag == 1 ? "PCM" : ("format tag " + std::to_string(f.tag)).c_str(),
-                    f.extensible ? " (extensible)" : "", f.channels, f.channels == 1 ? "" : "s",
-                    f.bits, f.rate);
-    }
-    if (f.has_data) {
-        uint32_t frame = f.channels * ((f.bits + 7) / 8);
-        std::printf("  samples: %u\n", frame ? f.data_length / frame : f.data_length);
+    if (f.has_format()) std::printf("  format:  %s\n", tool::wav_format_line(f.format()).c_str());
+    if (f.walk.has_data) {
+        const korvex::wav::Format& format = f.format();
+        uint32_t frame = format.channels * ((format.bits + 7u) / 8u);
+        uint32_t length = f.walk.data_length;
+        std::printf("  samples: %u\n", frame ? length / frame : length);
     }
     if (result == 0) {
         std::printf("  the library plays it: %u samples in a sound slot\n",
-                    f.data_length == 0 ? 0 : f.data_length - 1);
+                    f.walk.data_length == 0 ? 0 : f.walk.data_length - 1);
         return;
     }
     std::string why = tool::library_message();
-    if (result == 4 && !f.refusal.empty()) why += ": " + f.refusal;
-    if (result == 5) why += ": more than 65,535 samples";
-    if (result == 3 && !f.riff) why += ": not a RIFF WAVE file";
-    if (result == 3 && f.riff) why += f.has_format ? ": no data chunk" : ": no format chunk";
+    // The walk is the loader's own: its problem is the reason for this result.
+    if (!f.problem.empty()) why += ": " + f.problem;
     std::printf("  the library does not play it (%s)\n", why.c_str());
     if (result == 4 || result == 5)
         std::printf("  to make one it plays:  %s\n", tool::wav_fix(path, f).c_str());

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "korvex/byte_order.hpp"
+
 namespace korvex::fli {
 
 constexpr uint16_t FILE_MAGIC = 0xAF11;    // the header's magic word
@@ -41,12 +43,13 @@ constexpr uint32_t SPEED = 16;  // retraces to wait after each frame
 } // namespace header
 
 // The little-endian word and double word at p.
-inline uint16_t le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-inline uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+using korvex::le16;
+using korvex::le32;
+
+// The frames a file plays: its header's count; a count of 0 plays the first frame once (as
+// fli_play does; fli_frame_play plays none) when the file holds more than its header.
+inline uint32_t frames_played(uint16_t count, uint64_t file_size) {
+    return count != 0 ? count : file_size > HEADER_SIZE ? 1 : 0;
 }
 
 // The name of a chunk type the player decodes, or null.

@@ -616,11 +616,13 @@ KORVEX_API int16_t sound_init(int16_t volume_on, int16_t voices, int16_t mixing_
                               int16_t line, int16_t channel);
 /* Stops the engine and gives the card and its interrupt back; nothing while the engine is off. */
 KORVEX_API void sound_close(void);
-/* WAV files of 8-bit mono PCM at up to 23,000 samples a second, extra chunks allowed; the slot
- * gets one sample less than the data chunk holds.
- *   0 loaded; 1 error 4 cannot open; 2 error 5 reading failed; 3 error 11 not a WAV file;
- *   4 error 17 not 8-bit mono PCM at up to 23,000 a second; 5 error 18 more than 65,535 samples;
- *   6 error 19 no such slot (the file is not opened) */
+/* WAV files of 8-bit mono PCM at 1 to 23,000 samples a second, extra chunks allowed (the chunks
+ * as korvex/wav_format.hpp reads them); the slot gets one sample less than the data chunk holds.
+ *   0 loaded; 1 error 4 cannot open (a null name too); 2 error 5 reading failed; 3 error 11 not a
+ *   WAV file (no format or data chunk, the data first, a format chunk below 16 bytes, a chunk
+ *   before the data that runs past the end of the file); 4 error 17 a format chunk not 8-bit
+ *   mono PCM at 1 to 23,000 a second; 5 error 18 more than 65,535 samples; 6 error 19 no such
+ *   slot (the file is not opened) */
 KORVEX_API int16_t sound_load_wav(int16_t slot, const char* file_name);
 /* For tools: a WAV file's format chunk as sound_load_wav reads it. chunk holds the chunk's
  * first min(size, 40) bytes (the rest zero), size is its stated size; out come the format tag
@@ -630,7 +632,7 @@ KORVEX_API void wav_format_inspect(const uint8_t* chunk, uint32_t size, uint16_t
                                    uint16_t* channels, uint32_t* rate, uint16_t* bits,
                                    const char** problem);
 /* length bytes from offset; a shorter file leaves the rest of the slot silent.
- *   0 loaded; 1 error 4; 2 error 5 reading or seeking failed; 3 error 20 the offset is at or past
+ *   0 loaded; 1 error 4 cannot open (a null name too); 2 error 5 reading or seeking failed; 3 error 20 the offset is at or past
  *   the end; 4 error 19 no such slot */
 KORVEX_API int16_t sound_load_raw(int16_t slot, const char* file_name, uint32_t offset,
                                   uint16_t length);

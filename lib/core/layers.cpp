@@ -6,6 +6,7 @@
 // recorded pages back afterwards, so an address from layer_map stays good across them.
 #include <cstring>
 
+#include "korvex/byte_order.hpp"
 #include "korvex/korvex.h"
 #include "lib/core/errors.h"
 #include "lib/core/layer_pair.h"
@@ -91,12 +92,8 @@ uint16_t ems_area_move(uint8_t* base, uint32_t user_offset, uint16_t length, boo
     base_side.base = base;
 
     uint8_t* r = core.ems_move_request;
-    auto put16 = [&](int at, uint16_t v) {
-        r[at] = static_cast<uint8_t>(v);
-        r[at + 1] = static_cast<uint8_t>(v >> 8);
-    };
-    uint32_t len32 = length;
-    std::memcpy(r, &len32, 4);
+    auto put16 = [r](int at, uint16_t v) { korvex::le16_store(r + at, v); };
+    korvex::le32_store(r, length);
     const platform::EmsRegionSide& src = to_base ? ems_side : base_side;
     const platform::EmsRegionSide& dst = to_base ? base_side : ems_side;
     r[4] = src.type, put16(5, src.handle), put16(7, src.offset), put16(9, src.page);

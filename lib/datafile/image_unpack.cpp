@@ -4,6 +4,7 @@
 // On a layer the image is clipped to the layer's 320x200, as image_load places a picture:
 // pixels that would fall off it are decoded and dropped, so no packet and no position writes
 // outside the layer. A sprite block is written only when it fits the caller's buffer whole.
+#include "korvex/byte_order.hpp"
 #include "korvex/korvex.h"
 #include "lib/core/errors.h"
 #include "lib/datafile/datafile_reader.h"
@@ -47,9 +48,8 @@ KORVEX_API int16_t sprite_unpack(int16_t packet, void* block, uint32_t capacity)
     uint64_t pixels = static_cast<uint64_t>(width) * height;
     if (!block || 4 + pixels > capacity) return datafile::unpack_failure(4, err::base_memory_low);
     auto* bytes = static_cast<uint8_t*>(block);
-    auto word = static_cast<uint16_t>(width * 8);
-    bytes[0] = static_cast<uint8_t>(word), bytes[1] = static_cast<uint8_t>(word >> 8);
-    bytes[2] = static_cast<uint8_t>(height), bytes[3] = static_cast<uint8_t>(height >> 8);
+    le16_store(bytes, static_cast<uint16_t>(width * 8));
+    le16_store(bytes + 2, height);
     return datafile::values_read(bytes + 4, pixels) ? 0 : datafile::packet_corrupt();
 }
 

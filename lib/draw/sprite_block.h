@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "korvex/byte_order.hpp"
+
 namespace korvex::draw {
 
 struct Block {
@@ -15,7 +17,7 @@ struct Block {
 };
 
 inline uint16_t block_word(const uint8_t* at) {
-    return static_cast<uint16_t>(at[0] | (at[1] << 8));
+    return le16(at);
 }
 
 inline Block block_read(const void* block) {
@@ -26,11 +28,8 @@ inline Block block_read(const void* block) {
 
 inline void block_header_write(void* block, int width, int height) {
     auto* b = static_cast<uint8_t*>(block);
-    uint16_t w8 = static_cast<uint16_t>(width << 3);
-    b[0] = static_cast<uint8_t>(w8);
-    b[1] = static_cast<uint8_t>(w8 >> 8);
-    b[2] = static_cast<uint8_t>(height);
-    b[3] = static_cast<uint8_t>(height >> 8);
+    le16_store(b, static_cast<uint16_t>(width << 3));
+    le16_store(b + 2, static_cast<uint16_t>(height));
 }
 
 } // namespace korvex::draw

@@ -1,21 +1,21 @@
 // Loading samples into a sound slot: WAV files and raw bytes from any file.
 //
-// A WAV file is walked chunk by chunk (identifier, size, an odd size padded by a byte) for its
-// "fmt " and "data" chunks, so that files from real tools (a LIST or fact chunk before the
-// data, an 18- or 40-byte format chunk) load; files whose format chunk is the first, 16 bytes
-// long, and followed by the data chunk read exactly as at fixed offsets. The samples must be
-// 8-bit unsigned PCM, mono, at most 23,000 a second (WAVE_FORMAT_EXTENSIBLE counts as PCM only
-// with the PCM subformat). As always the slot's length is one less than the data chunk's and
-// its last sample is not used. A data chunk that the file cuts short leaves the rest of the
-// slot silent.
+// A WAV file is walked chunk by chunk (korvex/wav_format.hpp) for its "fmt " and "data"
+// chunks, so that files from real tools (a LIST or fact chunk before the data, an 18- or 40-byte
+// format chunk) load; files whose format chunk is the first, 16 bytes long, and followed by the
+// data chunk read exactly as at fixed offsets. The samples must be 8-bit unsigned PCM, mono, 1 to
+// 23,000 a second (WAVE_FORMAT_EXTENSIBLE counts as PCM only with the PCM subformat). A chunk
+// before the data that runs past the end of the file makes it no WAV file. As always the
+// slot's length is one less than the data chunk's and its last sample is not used. A data chunk
+// that the file cuts short leaves the rest of the slot silent.
 #include <algorithm>
 #include <cstring>
 
 #include "korvex/korvex.h"
+#include "korvex/wav_format.hpp"
 #include "lib/core/errors.h"
 #include "lib/core/library_state.h"
 #include "lib/sound/sound_engine.h"
-#include "lib/sound/wav_format.h"
 #include "platform/machine.h"
 
 using namespace korvex;
@@ -33,7 +33,7 @@ class FileCursor {
         at_ += got;
         return true;
     }
-    bool skip(uint32_t count) {
+    bool skip(uint64_t count) {
         uint64_t to = static_cast<uint64_t>(at_) + count;
         if (to > 0x7FFFFFFF) to = 0x7FFFFFFF;
         if (!platform::machine().dos.file_seek(handle_, 0, static_cast<int32_t>(to), nullptr))
@@ -42,9 +42,17 @@ class FileCursor {
         return true;
     }
 
+    // The file's size, for left(): false when it cannot be told.
+    bool measure() {
+        auto& dos = platform::machine().dos;
+        return dos.file_seek(handle_, 2, 0, &size_) &&
+               dos.file_seek(handle_, 0, static_cast<int32_t>(at_), nullptr);
+    }
+    uint64_t left() const { return size_ > at_ ? size_ - at_ : 0; }
+
   private:
     uint16_t handle_;
-    uint32_t at_ = 0;
+    uint32_t at_ = 0, size_ = 0;
 };
 
 // Maps the slot, fills its 64 KB with silence and reads up to `length` bytes into it.
@@ -64,7 +72,9 @@ struct Guarded {
 
 struct OpenFile {
     int32_t handle;
-    explicit OpenFile(const char* name) : handle(platform::machine().dos.file_open(name)) {}
+    // A null name is a file that cannot be opened.
+    explicit OpenFile(const char* name)
+        : handle(name ? platform::machine().dos.file_open(name) : -1) {}
     ~OpenFile() {
         if (handle >= 0) platform::machine().dos.file_close(static_cast<uint16_t>(handle));
     }
@@ -73,41 +83,6 @@ struct OpenFile {
 int16_t fail(int16_t result, uint8_t code) {
     error_set(code);
     return result;
-}
-
-// Reads the WAV chunks up to the start of the samples: 0 with the data length, or the result.
-int16_t wav_walk(FileCursor& file, uint32_t& data_length) {
-    uint8_t riff[12];
-    uint32_t got;
-    if (!file.read(riff, sizeof riff, got)) return 2;
-    if (got < sizeof riff || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4))
-        return 3;
-    bool have_format = false;
-    for (;;) {
-        uint8_t header[8];
-        if (!file.read(header, sizeof header, got)) return 2;
-        if (got < sizeof header) return 3; // the file ends before its data chunk
-        uint32_t size = sound::le32(header + 4);
-        if (std::memcmp(header, "fmt ", 4) == 0) {
-            uint8_t format[sound::FORMAT_READ];
-            uint32_t want = std::min<uint32_t>(size, sizeof format);
-            std::memset(format, 0, sizeof format);
-            if (!file.read(format, want, got)) return 2;
-            if (got < want || size < 16) return 3;
-            switch (sound::wav_format_check(format, size)) {
-            case sound::WavVerdict::ok: break;
-            case sound::WavVerdict::not_supported: return 4;
-            }
-            have_format = true;
-            if (!file.skip(size - want + (size & 1))) return 2;
-        } else if (std::memcmp(header, "data", 4) == 0) {
-            if (!have_format) return 3;
-            data_length = size;
-            return data_length > 65535 ? 5 : 0;
-        } else if (!file.skip(size + (size & 1))) {
-            return 2;
-        }
-    }
 }
 
 } // namespace
@@ -120,14 +95,16 @@ KORVEX_API int16_t sound_load_wav(int16_t slot, const char* file_name) {
     OpenFile file(file_name);
     if (file.handle < 0) return fail(1, err::file_open);
     FileCursor cursor(static_cast<uint16_t>(file.handle));
-    uint32_t data_length = 0;
-    switch (wav_walk(cursor, data_length)) {
-    case 0: break;
-    case 2: return fail(2, err::file_read);
-    case 3: return fail(3, err::bad_format);
-    case 4: return fail(4, err::sound_format);
-    default: return fail(5, err::sound_too_big);
+    if (!cursor.measure()) return fail(2, err::file_read);
+    wav::Walk walk = wav::walk(cursor);
+    switch (walk.verdict) {
+    case wav::Verdict::plays: break;
+    case wav::Verdict::read_failed: return fail(2, err::file_read);
+    case wav::Verdict::malformed: return fail(3, err::bad_format);
+    case wav::Verdict::unsupported: return fail(4, err::sound_format);
+    case wav::Verdict::too_long: return fail(5, err::sound_too_big);
     }
+    uint32_t data_length = walk.data_length;
     // An empty data chunk makes an empty sound (its length would otherwise wrap to 65,535).
     uint32_t length = data_length == 0 ? 0 : data_length - 1;
     state.sound.slot_length[slot] = static_cast<uint16_t>(length);

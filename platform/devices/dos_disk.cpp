@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "korvex/byte_order.hpp"
+
 namespace korvex::platform {
 
 namespace {
@@ -70,12 +72,8 @@ bool find_name(const std::string& dir, std::string_view name, bool drive_root, s
     return false;
 }
 
-void put16(uint8_t* at, uint16_t v) {
-    at[0] = static_cast<uint8_t>(v), at[1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(uint8_t* at, uint32_t v) {
-    put16(at, static_cast<uint16_t>(v)), put16(at + 2, static_cast<uint16_t>(v >> 16));
-}
+constexpr auto put16 = korvex::le16_store;
+constexpr auto put32 = korvex::le32_store;
 uint32_t get32(const uint8_t* at) {
     return at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24;
 }

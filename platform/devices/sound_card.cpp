@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "korvex/byte_order.hpp"
+#include "korvex/wav_format.hpp"
 #include "platform/backend.h"
 
 namespace korvex::platform {
@@ -17,24 +19,20 @@ constexpr uint8_t MASTER_AT_RESET = 0xFF;
 // and must not take the lock render already holds.
 thread_local bool in_render = false;
 
-void put_le(uint8_t* p, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // The 44-byte header of an 8-bit mono PCM file of `samples` samples.
 void wav_header(uint8_t h[44], uint32_t rate, uint32_t samples) {
     std::memcpy(h, "RIFF", 4);
-    put_le(h + 4, 36 + samples, 4);
+    korvex::le32_store(h + 4, 36 + samples);
     std::memcpy(h + 8, "WAVEfmt ", 8);
-    put_le(h + 16, 16, 4);
-    put_le(h + 20, 1, 2);    // PCM
-    put_le(h + 22, 1, 2);    // mono
-    put_le(h + 24, rate, 4); // samples a second
-    put_le(h + 28, rate, 4); // bytes a second
-    put_le(h + 32, 1, 2);    // block alignment
-    put_le(h + 34, 8, 2);    // bits per sample
+    korvex::le32_store(h + 16, korvex::wav::FORMAT_SIZE_LEAST);
+    korvex::le16_store(h + 20, korvex::wav::FORMAT_PCM);
+    korvex::le16_store(h + 22, 1);    // mono
+    korvex::le32_store(h + 24, rate); // samples a second
+    korvex::le32_store(h + 28, rate); // bytes a second
+    korvex::le16_store(h + 32, 1);    // block alignment
+    korvex::le16_store(h + 34, 8);    // bits per sample
     std::memcpy(h + 36, "data", 4);
-    put_le(h + 40, samples, 4);
+    korvex::le32_store(h + 40, samples);
 }
 
 } // namespace

@@ -49,6 +49,7 @@ TEST_F(SoundTest, AWavFileLoadsAllButItsLastSample) {
                               chunk("fact", {1, 2, 3, 4})};
          })},
         {"23,000 a second", wav_with([](WavSpec& s) { s.rate = 23000; })},
+        {"1 a second", wav_with([](WavSpec& s) { s.rate = 1; })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -75,6 +76,14 @@ TEST_F(SoundTest, WavRefusals) {
     });
     std::vector<uint8_t> float_sub = wav_file(samples, extensible_float);
     float_sub[44] = 3; // the subformat's tag: IEEE float
+    std::vector<uint8_t> data = chunk("data", samples);
+    WavSpec stereo16 = wav_with([](WavSpec& s) { s.channels = 2, s.bits = 16; });
+    // A chunk whose size runs past the file, before the format chunk: FFFFFFFFh once wrapped
+    // to a skip of 0 and the chunk's body was read as chunks.
+    std::vector<uint8_t> wraps =
+        riff_wave({chunk_header("JUNK", 0xFFFFFFFF), format_chunk(), data});
+    std::vector<uint8_t> long_list = wav_file(
+        samples, wav_with([](WavSpec& s) { s.before_data = {chunk_header("LIST", 5000)}; }));
     struct Case {
         const char* what;
         std::vector<uint8_t> file;
@@ -102,6 +111,17 @@ TEST_F(SoundTest, WavRefusals) {
         {"a short format chunk",
          wav_file(samples, wav_with([](WavSpec& s) { s.format_size = 14; })), 3,
          "Unknown or bad file format"},
+        {"a rate of 0", wav_file(samples, wav_with([](WavSpec& s) { s.rate = 0; })), 4,
+         "File format not supported"},
+        {"a chunk of FFFFFFFFh bytes before the format chunk", wraps, 3,
+         "Unknown or bad file format"},
+        {"a LIST chunk that runs past the end", long_list, 3, "Unknown or bad file format"},
+        {"a format chunk of 0 bytes", riff_wave({chunk_header("fmt ", 0), data}), 3,
+         "Unknown or bad file format"},
+        {"data before the format chunk", riff_wave({data, format_chunk()}), 3,
+         "Unknown or bad file format"},
+        {"a second format chunk of 16-bit stereo",
+         riff_wave({format_chunk(), format_chunk(stereo16), data}), 4, "File format not supported"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,6 +131,16 @@ TEST_F(SoundTest, WavRefusals) {
         EXPECT_EQ(headless_files_open(), 0u);
         EXPECT_EQ(headless_critical_guard_armed(), 0);
     }
+}
+
+// Every format chunk must be one the loader plays; two alike load as one (files that loaded
+// before still do).
+TEST_F(SoundTest, ASecondFormatChunkAlikeStillLoads) {
+    std::string at = scratch.write(
+        "twice.wav", riff_wave({format_chunk(), format_chunk(), chunk("data", pattern(100))}));
+    ASSERT_EQ(sound_load_wav(1, at.c_str()), 0);
+    EXPECT_EQ(state.sound.slot_length[1], 99);
+    EXPECT_EQ(slot_bytes(1), with_silence(pattern(99)));
 }
 
 TEST_F(SoundTest, LoaderResultsBeforeAndAroundTheFile) {
@@ -128,6 +158,13 @@ TEST_F(SoundTest, LoaderResultsBeforeAndAroundTheFile) {
     EXPECT_EQ(korvex::lib_error_text(), "Unable to open file");
     EXPECT_EQ(sound_load_raw(1, missing.c_str(), 0, 10), 1);
     EXPECT_EQ(korvex::lib_error_text(), "Unable to open file");
+    // A null name is a file that cannot be opened, as for the other file operations.
+    EXPECT_EQ(::sound_load_wav(1, nullptr), 1);
+    EXPECT_EQ(korvex::lib_error_text(), "Unable to open file");
+    EXPECT_EQ(::sound_load_raw(1, nullptr, 0, 10), 1);
+    EXPECT_EQ(korvex::lib_error_text(), "Unable to open file");
+    EXPECT_EQ(::sound_load_wav(5, nullptr), 6);
+    EXPECT_EQ(headless_critical_guard_armed(), 0);
     // A device fault in the reads: result 2, the guard answered it, the file is closed.
     for (uint32_t countdown : {1u, 3u}) {
         headless_dos_fault(2, countdown);

@@ -87,6 +87,32 @@ inline std::vector<uint8_t> chunk(const char* id, std::vector<uint8_t> body) {
     return v;
 }
 
+// The format chunk of wav_file(samples, s), whole.
+inline std::vector<uint8_t> format_chunk(const WavSpec& s = {}) {
+    std::vector<uint8_t> f = wav_file({}, s);
+    return std::vector<uint8_t>(f.begin() + 12, f.begin() + 20 + s.format_size);
+}
+
+// A RIFF WAVE file of the chunks given, in their order.
+inline std::vector<uint8_t> riff_wave(const std::vector<std::vector<uint8_t>>& chunks) {
+    std::vector<uint8_t> v;
+    put_id(v, "RIFF");
+    put32(v, 0);
+    put_id(v, "WAVE");
+    for (const auto& c : chunks) v.insert(v.end(), c.begin(), c.end());
+    uint32_t riff = static_cast<uint32_t>(v.size() - 8);
+    std::memcpy(v.data() + 4, &riff, 4);
+    return v;
+}
+
+// A chunk header whose size field says `size`, whatever follows it.
+inline std::vector<uint8_t> chunk_header(const char* id, uint32_t size) {
+    std::vector<uint8_t> v;
+    put_id(v, id);
+    put32(v, size);
+    return v;
+}
+
 // Bytes that show where each came from, none of them silence: 1 + (7i mod 254) is 1..254.
 inline std::vector<uint8_t> pattern(size_t n) {
     std::vector<uint8_t> v(n);

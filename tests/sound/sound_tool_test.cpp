@@ -54,6 +54,33 @@ TEST_F(SoundTest, InfoSaysWhetherTheLibraryPlaysAWavFile) {
          {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '},
          1,
          {"(Unknown or bad file format: not a RIFF WAVE file)"}},
+        {"a rate of 0",
+         wav_file(pattern(100), wav_with([](WavSpec& s) { s.rate = 0; })),
+         1,
+         {"(File format not supported: a rate of 0 samples a second)", "-r 22050"}},
+        {"a chunk of FFFFFFFFh bytes",
+         riff_wave({chunk_header("JUNK", 0xFFFFFFFF), format_chunk(), chunk("data", pattern(99))}),
+         1,
+         {"(Unknown or bad file format: the 'JUNK' chunk at byte 12 says it holds 4294967295 "
+          "bytes, past the end of the file)"}},
+        {"a second format chunk of 16-bit stereo",
+         riff_wave({format_chunk(),
+                    format_chunk(wav_with([](WavSpec& s) { s.channels = 2, s.bits = 16; })),
+                    chunk("data", pattern(100))}),
+         1,
+         {"format:  PCM, 1 channel, 8 bits, 11025 samples a second",
+          "(File format not supported: the second format chunk (at byte 36: PCM, 2 channels, 16 "
+          "bits, 11025 samples a second) is not mono)"}},
+        {"a format chunk of 0 bytes",
+         riff_wave({chunk_header("fmt ", 0), chunk("data", pattern(100))}),
+         1,
+         {"(Unknown or bad file format: its format chunk (at byte 12) holds 0 bytes, fewer than "
+          "the 16 of its fields)"}},
+        {"data before the format chunk",
+         riff_wave({chunk("data", pattern(100)), format_chunk()}),
+         1,
+         {"(Unknown or bad file format: the data chunk (at byte 12) comes before any format "
+          "chunk)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -63,6 +90,15 @@ TEST_F(SoundTest, InfoSaysWhetherTheLibraryPlaysAWavFile) {
         for (const std::string& line : c.lines)
             EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     }
+}
+
+// A rate of 0 once kept the voice busy for ever: the sound is refused and the command ends.
+TEST_F(SoundTest, SoundRefusesARateOfZero) {
+    std::string at =
+        scratch.write("zero.wav", wav_file(pattern(100), wav_with([](WavSpec& s) { s.rate = 0; })));
+    ToolRun r = korvex_tool("sound '" + at + "'");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("File format not supported"), std::string::npos) << r.out;
 }
 
 TEST_F(SoundTest, TheSuggestedSoxCommandMakesAFileThatPlays) {

@@ -39,6 +39,25 @@ Bytes bmp24(int w, int h, const std::function<Rgb(int, int)>& at) {
     return b;
 }
 
+uint32_t crc32_of(const uint8_t* p, size_t n) {
+    uint32_t c = 0xFFFFFFFF;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+}
+
+// A PNG whose header says w x h (its pixels left as they are: far too few).
+Bytes png_sized(Bytes png, uint32_t w, uint32_t h) {
+    auto be32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) png[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+    };
+    be32(16, w), be32(20, h); // IHDR's data starts at 16
+    be32(29, crc32_of(&png[12], 17));
+    return png;
+}
+
 } // namespace
 
 class ConvertForeign : public ImageTest {
@@ -199,6 +218,45 @@ TEST_F(ConvertForeign, ColoursMakesAPaletteOfAtMostN) {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             ASSERT_EQ(shown(x, y), (Rgb{(x / 4) * 255, (y / 4) * 255, 0})) << x << ", " << y;
+}
+
+// A picture is refused from its header before anything of its size is allocated; a --palette
+// picture gives its palette without a pixel decoded (a 30000 x 30000 PNG once took 4.4 GB).
+TEST_F(ConvertForeign, PicturesAreJudgedByTheirHeaders) {
+    scratch.write("huge.png",
+                  png_sized(file_bytes(KORVEX_TEST_DATA "/tools/indexed.png"), 30000, 30000));
+    ASSERT_TRUE(converted(data("photo.jpg"), "mapped.bmp", "--palette " + arg("huge.png")));
+    auto colour = [](int i) { return Rgb{i * 4, i * 24 % 256, 252 - i * 4}; };
+    for (int i = 0; i < 40; ++i)
+        for (int c = 0; c < 3; ++c) ASSERT_EQ(palette[i * 3 + c], reduce8(colour(i)[c])) << i;
+
+    Bytes gif = file_bytes(KORVEX_TEST_DATA "/tools/indexed.gif");
+    gif[8] = gif[9] = 0; // the screen's height
+    scratch.write("flat.gif", gif);
+    // More than 256 codes in a Huffman table (stb_image's decoder wrote past its table).
+    Bytes jpeg = file_bytes(KORVEX_TEST_DATA "/tools/photo.jpg");
+    size_t dht = 2;
+    while (dht + 1 < jpeg.size() && !(jpeg[dht] == 0xFF && jpeg[dht + 1] == 0xC4)) ++dht;
+    ASSERT_LT(dht + 21, jpeg.size());
+    std::fill(jpeg.begin() + long(dht) + 5, jpeg.begin() + long(dht) + 21, uint8_t{0x20});
+    scratch.write("tables.jpg", jpeg);
+    struct Case {
+        std::string arguments;
+        const char* says;
+    } cases[] = {
+        {"convert " + arg("huge.png") + " " + arg("o.bmp"),
+         "the picture is 30000 x 30000, larger than the 320 x 200 layer"},
+        {"convert " + arg("flat.gif") + " " + arg("o.bmp"), "13 x 0: it has no pixels"},
+        {"convert " + arg("tables.jpg") + " " + arg("o.bmp"), "it cannot be decoded (Bogus"},
+        {"convert " + data("photo.jpg") + " " + arg("o.bmp") + " --palette " + data("alpha.png"),
+         "neither a 768-byte palette file nor a picture with a palette"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(run(c.arguments), 1);
+        EXPECT_NE(err_.find(c.says), std::string::npos) << err_;
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch.path("o.bmp")));
 }
 
 TEST_F(ConvertForeign, RefusalsSayWhyAndHowToFixIt) {

@@ -180,6 +180,17 @@ TEST_F(FontTool, RefusalsSayWhy) {
         return b;
     }());
     scratch.write("cut.psf", Bytes{0x36, 0x04, 0x00, 0x08, 1, 2, 3});
+    // Version 2 headers: sizes told as they stand, and a header size below its own 32 bytes
+    // (the glyphs would be read from the header).
+    auto v2 = [](uint32_t header, uint32_t height, uint32_t width) {
+        Bytes b(32 + 256 * 8, 0);
+        put32(b, 0, 0x864AB572), put32(b, 8, header), put32(b, 16, 256), put32(b, 20, 8);
+        put32(b, 24, height), put32(b, 28, width);
+        return b;
+    };
+    scratch.write("huge-width.psf", v2(32, 8, 0xFFFFFFFF));
+    scratch.write("huge-height.psf", v2(32, 0xFFFFFFFF, 8));
+    scratch.write("short-header.psf", v2(4, 8, 8));
     scratch.write("odd.bmp", bmp_file(pattern(30, 32)));
     scratch.write("short.fnt", Bytes(100, 0));
     struct Case {
@@ -191,6 +202,12 @@ TEST_F(FontTool, RefusalsSayWhy) {
          "12 pixels wide; a font file's are at most 8"},
         {"font " + arg("cut.psf") + " " + arg("o.fnt"), 1,
          "ends before its glyphs (7 of 2052 bytes)"},
+        {"font " + arg("huge-width.psf") + " " + arg("o.fnt"), 1,
+         "its glyphs are 4294967295 pixels wide"},
+        {"font " + arg("huge-height.psf") + " " + arg("o.fnt"), 1,
+         "its header is not valid (8 x 4294967295 glyphs of 8 bytes, 256 of them)"},
+        {"font " + arg("short-header.psf") + " " + arg("o.fnt"), 1,
+         "its header is 4 bytes long, shorter than the 32 of a version 2 header"},
         {"font " + arg("odd.bmp") + " " + arg("o.fnt"), 1,
          "must divide by 16 each way, not 30 x 32"},
         {"font " + arg("missing.psf") + " " + arg("o.fnt"), 1, "cannot be opened"},

@@ -358,3 +358,34 @@ TEST_F(KorvexFli, AFailureHalfWayLeavesNoFile) {
 }
 
 } // namespace korvex::test
+
+namespace korvex::test {
+
+// A header count of 0: info and play answer alike, by the rule of korvex/fli_format.hpp (the
+// first frame, once, when the file holds one; as fli_play plays it).
+TEST_F(KorvexFli, AHeaderCountOfZeroGetsOneAnswer) {
+    using namespace fli_bytes;
+    write(file({fill_frame(5)}, {.frames = 0}), "one.fli");
+    ToolResult info = run_tool("info " + arg("one.fli"), scratch);
+    EXPECT_EQ(info.status, 0) << info.err;
+    for (const char* line :
+         {"frames:  0 (the first frame is played once)\n", "frame 0 at 128: ", "plays:   yes\n"})
+        EXPECT_NE(info.out.find(line), std::string::npos) << line << " not in\n" << info.out;
+    ToolResult play = run_tool("play " + arg("one.fli") + " --frames-out " + arg("one"), scratch);
+    EXPECT_EQ(play.status, 0) << play.err;
+    EXPECT_NE(play.out.find("1 frame written"), std::string::npos) << play.out;
+    EXPECT_TRUE(std::filesystem::exists(scratch.path("one/frame0000.bmp")));
+    EXPECT_FALSE(std::filesystem::exists(scratch.path("one/frame0001.bmp")));
+
+    write(file({}, {.frames = 0}), "none.fli");
+    info = run_tool("info " + arg("none.fli"), scratch);
+    EXPECT_EQ(info.status, 1);
+    EXPECT_NE(info.out.find("frames:  0 (and the file holds none)\n"), std::string::npos)
+        << info.out;
+    EXPECT_NE(info.err.find("the animation has no frames"), std::string::npos) << info.err;
+    play = run_tool("play " + arg("none.fli") + " --frames-out " + arg("none"), scratch);
+    EXPECT_EQ(play.status, 1);
+    EXPECT_NE(play.err.find("the animation has no frames"), std::string::npos) << play.err;
+}
+
+} // namespace korvex::test
