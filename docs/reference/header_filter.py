@@ -20,7 +20,10 @@ import sys
 BANNER = re.compile(r"^\s*(?:/\*|//)\s*-{3,}\s*(.*?)\s*-*\s*(?:\*/)?\s*$")
 DECLARATION = re.compile(
     r"^\s*(KORVEX_API\b|#define\s+[A-Z_][A-Z0-9_]*|inline\b|constexpr\b|template\b|"
-    r"typedef\b|struct\b|enum\b|class\b)")
+    r"typedef\b|struct\b|enum\b|class\b|"
+    # a member function or constructor of a class
+    r"(?!return\b|if\b|for\b|while\b|switch\b|else\b|case\b|do\b)"
+    r"(?:[\w:<>&\*]+\s+)*[\w~]+\s*\([^;]*\)\s*(?:const\s*)?(?:[:{]|;|$))")
 TRAILING = re.compile(r"^(.*?\S)\s*/\*\s*(.*?)\s*\*/\s*$")
 TRAILING_CPP = re.compile(r"^(.*?\S)\s*//\s*(.*?)\s*$")
 WRAPPER = re.compile(r"^\s*inline\s+[\w:<>&*\s]+?\b(\w+)\s*\(")
@@ -32,6 +35,8 @@ HEADERS = {
     "window.h": ("window", "The window"),
     "korvex.hpp": ("cpp", "The C++ call layer"),
     "fli_format.hpp": ("fli_format", "The FLI file layout"),
+    "wav_format.hpp": ("wav_format", "The WAV file layout"),
+    "byte_order.hpp": ("byte_order", "Little-endian words"),
 }
 
 
@@ -172,7 +177,7 @@ def main(path):
             continue
 
         # A C++ header's last group closes inside its namespace.
-        if group_open and re.match(r"^}\s*//\s*namespace\s+korvex\s*$", line):
+        if banners and group_open and re.match(r"^}\s*//\s*namespace\s+korvex\s*$", line):
             out.append("/** @} */")
             group_open = False
 
@@ -207,9 +212,10 @@ def main(path):
             continue
 
         # A member of a struct with its comment after it.
-        member = re.match(r"^(\s+[\w\s\*]+?\w+(?:\[\d+\])?\s*;)\s*/\*\s*(.*?)\s*\*/\s*$", line)
+        member = re.match(r"^(\s+[\w\s\*:]+?\w+(?:\[\d+\])?(?:\s*=\s*[^;/]+)?\s*;)\s*"
+                          r"(?:/\*\s*(.*?)\s*\*/|//\s*(.*?))\s*$", line)
         if member:
-            out.append("%s /**< %s */" % (member.group(1), escape(member.group(2))))
+            out.append("%s /**< %s */" % (member.group(1), escape(member.group(2) or member.group(3))))
             i += 1
             continue
 

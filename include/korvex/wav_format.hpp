@@ -11,30 +11,40 @@
 
 namespace korvex::wav {
 
-constexpr uint32_t RIFF_HEADER_SIZE = 12, CHUNK_HEADER_SIZE = 8;
+constexpr uint32_t RIFF_HEADER_SIZE = 12; // "RIFF", the size, "WAVE"
+constexpr uint32_t CHUNK_HEADER_SIZE = 8; // a chunk's identifier and size
 // The format chunk: at least 16 bytes; the fields looked at lie in its first 40.
-constexpr uint32_t FORMAT_SIZE_LEAST = 16, FORMAT_READ = 40;
-constexpr uint16_t FORMAT_PCM = 1, FORMAT_EXTENSIBLE = 0xFFFE;
-constexpr uint32_t RATE_HIGHEST = 23000;
+constexpr uint32_t FORMAT_SIZE_LEAST = 16;
+constexpr uint32_t FORMAT_READ = 40;           // the format chunk's bytes that are looked at
+constexpr uint16_t FORMAT_PCM = 1;             // the format tag of PCM samples
+constexpr uint16_t FORMAT_EXTENSIBLE = 0xFFFE; // the tag whose subformat says what it holds
+constexpr uint32_t RATE_HIGHEST = 23000;       // the highest rate the loader plays
 // The longest data chunk a sound slot takes (it keeps one sample less).
 constexpr uint32_t DATA_LONGEST = 65535;
 
 // Offsets in the format chunk.
 namespace format {
-constexpr uint32_t TAG = 0, CHANNELS = 2, RATE = 4, BYTE_RATE = 8, BLOCK_ALIGN = 12, BITS = 14,
-                   SUBFORMAT = 24;
+constexpr uint32_t TAG = 0;          // the format tag
+constexpr uint32_t CHANNELS = 2;     // channels
+constexpr uint32_t RATE = 4;         // samples a second
+constexpr uint32_t BYTE_RATE = 8;    // bytes a second
+constexpr uint32_t BLOCK_ALIGN = 12; // bytes a sample frame
+constexpr uint32_t BITS = 14;        // bits a sample
+constexpr uint32_t SUBFORMAT = 24;   // the extensible format's subformat GUID
 } // namespace format
 
+// Whether the 12 bytes at head are a RIFF header of a WAVE file.
 inline bool is_riff_wave(const uint8_t* head) {
     return std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
 }
 
+// What a format chunk says.
 struct Format {
-    uint16_t tag = 0; // the subformat's for WAVE_FORMAT_EXTENSIBLE (0 when it is not PCM)
-    bool extensible = false;
-    uint16_t channels = 0;
-    uint32_t rate = 0;
-    uint16_t bits = 0;
+    uint16_t tag = 0;        // the subformat's for WAVE_FORMAT_EXTENSIBLE (0 when it is not PCM)
+    bool extensible = false; // the chunk's tag is FORMAT_EXTENSIBLE
+    uint16_t channels = 0;   // channels
+    uint32_t rate = 0;       // samples a second
+    uint16_t bits = 0;       // bits a sample
 };
 
 // The fields of a format chunk of `size` bytes whose first min(size, FORMAT_READ) bytes are at
@@ -95,17 +105,17 @@ enum class Problem : uint8_t {
 
 // The walk's findings. `chunk_*` tell the chunk the problem lies in (or the data chunk).
 struct Walk {
-    Verdict verdict = Verdict::malformed;
-    Problem problem = Problem::none;
-    Format format;        // of the first format chunk
-    uint32_t formats = 0; // format chunks read
-    Format refused;       // the format chunk refused (format_refused)
-    bool has_data = false;
-    uint32_t data_length = 0; // as the data chunk states it (it may run past the file)
-    uint64_t data_at = 0;     // where its samples start
-    char chunk_id[5] = {};    // the chunk the problem lies in, or the data chunk
-    uint64_t chunk_at = 0;
-    uint32_t chunk_size = 0;
+    Verdict verdict = Verdict::malformed; // what the walk ends with
+    Problem problem = Problem::none;      // why, when it does not play
+    Format format;                        // of the first format chunk
+    uint32_t formats = 0;                 // format chunks read
+    Format refused;                       // the format chunk refused (format_refused)
+    bool has_data = false;                // a data chunk was reached
+    uint32_t data_length = 0;             // as the data chunk states it (it may run past the file)
+    uint64_t data_at = 0;                 // where its samples start
+    char chunk_id[5] = {};                // the chunk the problem lies in, or the data chunk
+    uint64_t chunk_at = 0;                // where that chunk's header starts
+    uint32_t chunk_size = 0;              // the size that chunk states
 };
 
 // Walks the chunks up to the start of the samples. Source gives
@@ -179,6 +189,7 @@ Walk walk(Source& in, OnChunk&& on_chunk, Judge&& judge, bool read_on = false) {
     }
 }
 
+// The walk with the loader's judge; and with no one hearing of the chunks.
 template <class Source, class OnChunk> Walk walk(Source& in, OnChunk&& on_chunk) {
     return walk(in, on_chunk, format_problem);
 }
@@ -189,18 +200,23 @@ template <class Source> Walk walk(Source& in) {
 // A source over bytes in memory.
 class MemorySource {
   public:
+    // Over the size bytes at data, from the first.
     MemorySource(const uint8_t* data, uint64_t size) : data_(data), size_(size) {}
+    // What walk() asks of a source (above).
     bool read(uint8_t* into, uint32_t count, uint32_t& got) {
         got = static_cast<uint32_t>(count < left() ? count : left());
         if (got) std::memcpy(into, data_ + at_, got);
         at_ += got;
         return true;
     }
+    // What walk() asks of a source (above).
     bool skip(uint64_t count) {
         at_ = count < left() ? at_ + count : size_;
         return true;
     }
+    // What walk() asks of a source (above).
     uint64_t left() const { return size_ - at_; }
+    // The position: after a walk that plays, the first sample.
     uint64_t at() const { return at_; }
 
   private:
