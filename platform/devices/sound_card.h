@@ -117,7 +117,7 @@ class SoundCard {
     uint8_t port_read(uint16_t port);
 
     // Holds off the device's thread while the program's thread changes what it reads (the DMA
-    // controller); nothing on the device's own thread.
+    // controller, the sound slots in the page store); nothing on the device's own thread.
     void lock();
     void unlock();
 

@@ -54,4 +54,19 @@ PY
 status=$?
 [ $status -eq 0 ] || failures=$((failures + 1))
 echo "device: $(tail -n 5 "$work/out.txt" | tr '\n' ' ')"
+
+# korvex sound --stats reads the same counters: a second of a tone through the disk driver.
+tool=$build/tools/korvex
+if [ -x "$tool" ] && command -v sox >/dev/null; then
+    sox -n -r 11025 -b 8 -e unsigned -c 1 "$work/tone.wav" synth 1 sine 440
+    KORVEX_PLATFORM=sdl SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
+        "$tool" sound "$work/tone.wav" --stats >"$work/stats.txt" 2>"$work/stats.err"
+    callbacks=$(sed -n 's/^callbacks: //p' "$work/stats.txt")
+    # A second at 48,000 a second comes in more than 20 callbacks of up to 2,048 samples.
+    if [ "${callbacks:-0}" -gt 20 ] && grep -q "^underruns: " "$work/stats.txt"; then
+        pass "korvex sound --stats: $(tr '\n' ' ' <"$work/stats.txt")"
+    else
+        fail "korvex sound --stats: $(cat "$work/stats.txt" "$work/stats.err")"
+    fi
+fi
 finish
