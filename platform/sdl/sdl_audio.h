@@ -10,10 +10,11 @@
 // it pulls and which is what the card's lock is. The buffers it uses are sized when the device
 // opens: the card's samples are pulled CARD_CHUNK at a time whatever the rates.
 //
-// The device's buffer is KORVEX_SOUND_BUFFER samples (the default chosen from
-// bench/sound_load.sh; see README). A voice started by sound_play is mixed at the card's next
-// interrupt and played after the block already mixed, so it reaches the device one to two of the
-// card's blocks later, at the next callback.
+// The device's buffer is KORVEX_SOUND_BUFFER samples: 2,048 by default (42.7 ms), the smallest
+// that met no underrun in 60 s with every core busy (bench/sound_load.sh; the figures are in the
+// README). A voice started by sound_play is mixed at the card's next interrupt and played after
+// the block already mixed, so it reaches the device one to two of the card's blocks later (11.5
+// to 23 ms at 22,222 a second), in the callback that pulls those samples.
 //
 // The device is paused (not closed) when the card stops; the backend closes it at the end
 // (close(), or the destructor), which must not happen while the program's thread holds its lock.
