@@ -238,7 +238,7 @@ void SoundCard::start() {
     pulled_ = output_ != nullptr;
     // Every buffer the device's thread writes into exists before it can pull.
     if (!taken_ && !output_) taken_ = std::make_unique<SampleRing>(TAKE_CAPACITY);
-    capture_.start(rate_now(), pulled_);
+    capture_.start(rate_now(), pulled_ && output_->own_thread());
     if (pulled_ && !output_->start(rate_now())) pulled_ = false;
     if (!pulled_) schedule();
 }

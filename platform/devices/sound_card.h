@@ -90,6 +90,8 @@ class SoundOutput {
     virtual void unlock() = 0;
     // Read with the lock held.
     virtual SoundOutputStats stats() const { return {}; }
+    // render runs on a thread of the device's own (not the program's, as on the web page's).
+    virtual bool own_thread() const { return true; }
 };
 
 struct SoundCardConfig {
