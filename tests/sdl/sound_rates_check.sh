@@ -15,7 +15,10 @@ exe=$build/tests/korvex-sound-rates
 need_programs "$exe"
 need_tools python3
 
-if ! KORVEX_PLATFORM=sdl SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" \
+# Game controllers off: SDL's joystick thread leaves allocations behind at exit, which the
+# leak checker of the ASan run would report against this check.
+if ! KORVEX_PLATFORM=sdl KORVEX_CONTROLLERS=off SDL_AUDIODRIVER=disk \
+    SDL_DISKAUDIOFILE="$work/device.raw" \
     "$exe" "$work" "$cycles" "$seconds" >"$work/out.txt" 2>"$work/err.txt"; then
     fail "the program: $(cat "$work/err.txt")"
     finish
