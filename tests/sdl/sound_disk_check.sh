@@ -17,7 +17,7 @@ run() { # platform, output, extra arguments
     local platform=$1 out=$2
     shift 2
     KORVEX_PLATFORM=$platform SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" \
-        "$exe" "$out" "$seconds" "$@" >"$out.txt" 2>"$out.err"
+        KORVEX_SOUND_CAPTURE="$out.wav" "$exe" "$out" "$seconds" "$@" >"$out.txt" 2>"$out.err"
 }
 
 compare() { # what, take file (SDL), take file (headless), device file or "", card and device rates
@@ -38,6 +38,10 @@ if device:
     if sa.find_start(d, list(s), int(rate), int(device_rate)) is None:
         problems.append("the device did not get what the card played")
 if len(sound(s)) != 2999 or sound(s) != sound(h): problems.append("the sound differs from headless")
+# The capture file, written by its own thread under a device, holds what the take holds.
+wav = open(sdl + ".wav", 'rb').read()
+if wav[44:] != s or int.from_bytes(wav[40:44], 'little') != len(s):
+    problems.append(f"the capture file holds {len(wav) - 44} samples, not the {len(s)} played")
 print("; ".join(problems))
 sys.exit(1 if problems else 0)
 PY
@@ -59,7 +63,7 @@ for mode in quiet busy; do
     rates=$(sed -n 's/^\(device_\)\{0,1\}rate //p' "$work/sdl-$mode.raw.txt" | tr '\n' ' ')
     # shellcheck disable=SC2086 # the two rates
     if why=$(compare "$mode" "$work/sdl-$mode.raw" "$work/headless.raw" "$work/device.raw" $rates); then
-        pass "$mode: the device got the card's output, and the sound is the headless one ($(tr '\n' ' ' <"$work/sdl-$mode.raw.txt"))"
+        pass "$mode: the device got the card's output, the capture file holds it, and the sound is the headless one ($(tr '\n' ' ' <"$work/sdl-$mode.raw.txt"))"
     else
         fail "$mode: $why"
     fi

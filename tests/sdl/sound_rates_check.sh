@@ -65,8 +65,8 @@ if [ -x "$tool" ] && command -v sox >/dev/null; then
     KORVEX_PLATFORM=sdl SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
         "$tool" sound "$work/tone.wav" --stats >"$work/stats.txt" 2>"$work/stats.err"
     callbacks=$(sed -n 's/^callbacks: //p' "$work/stats.txt")
-    # A second at 48,000 a second comes in more than 20 callbacks of up to 2,048 samples.
-    if [ "${callbacks:-0}" -gt 20 ] && grep -q "^underruns: " "$work/stats.txt"; then
+    # A second at 48,000 a second comes in more than 10 callbacks of up to 4,096 samples.
+    if [ "${callbacks:-0}" -gt 10 ] && grep -q "^underruns: " "$work/stats.txt"; then
         pass "korvex sound --stats: $(tr '\n' ' ' <"$work/stats.txt")"
     else
         fail "korvex sound --stats: $(cat "$work/stats.txt" "$work/stats.err")"
