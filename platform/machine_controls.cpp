@@ -179,6 +179,18 @@ KORVEX_API const char* headless_sound_problem(void) {
     return nullptr;
 }
 
+KORVEX_API void headless_sound_device_stats(HeadlessSoundDeviceStats* out) {
+    if (out == nullptr) return;
+    platform::SoundOutputStats s = machine().sound_card.output_stats();
+    out->callbacks = s.callbacks;
+    out->late_callbacks = s.late_callbacks;
+    out->underruns = s.underruns;
+    out->worst_late_us = s.worst_late_us;
+    out->device_rate = s.device_rate;
+    out->device_samples = s.device_samples;
+    out->sound_onset_ns = s.sound_onset_ns;
+}
+
 KORVEX_API uint8_t headless_interrupt_mask(void) {
     return machine().interrupts.port21_read();
 }

@@ -22,6 +22,8 @@ constexpr Setting TABLE[] = {
     {"KORVEX_SOUND", K::choice, "on|off", "on", "sound card present (at 220h, line 7, DMA 1)"},
     {"KORVEX_SOUND_CAPTURE", K::text, "a file name", "",
      "records everything the sound card plays into this 8-bit WAV file"},
+    {"KORVEX_SOUND_BUFFER", K::number, "64-8192", "2048",
+     "samples in each buffer of the audio device (SDL backend, 48,000 a second)"},
     {"KORVEX_ASPECT", K::choice, "4:3|square", "4:3",
      "the window's picture: the period monitor's 4:3, or square pixels"},
     {"KORVEX_SCALE", K::number, "1-16", "3",

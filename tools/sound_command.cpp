@@ -1,5 +1,5 @@
-// korvex sound FILE.wav [--frequency N] [--loop] [--seconds S]: plays a WAV file through the
-// sound engine, on the backend KORVEX_PLATFORM names (the window's by default, which plays
+// korvex sound FILE.wav [--frequency N] [--loop] [--seconds S] [--stats]: plays a WAV file through
+// the sound engine, on the backend KORVEX_PLATFORM names (the window's by default, which plays
 // through the host's audio device; headless, it plays on the virtual clock and ends at once).
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +18,22 @@ struct Options {
     int frequency = 0; // 0: the file's own rate
     bool loop = false;
     double seconds = 0; // 0: to the end (a loop: until interrupted)
+    bool stats = false;
 };
+
+// The audio device's counters, once the sound has gone out (all 0 without a device).
+void print_stats() {
+    HeadlessSoundDeviceStats d{};
+    headless_sound_device_stats(&d);
+    if (d.device_rate == 0) {
+        std::printf("no audio device (headless, or none could be opened)\n");
+        return;
+    }
+    std::printf("device: %u samples a second, %u a callback\ncallbacks: %u\nlate callbacks: %u\n"
+                "underruns: %u samples\nworst lateness: %.2f ms\n",
+                d.device_rate, d.device_samples, d.callbacks, d.late_callbacks, d.underruns,
+                d.worst_late_us / 1000.0);
+}
 
 void wait_ms(double ms) {
     // Retraces are 14.27 ms apart; a wait moves the clock whichever backend runs.
@@ -65,6 +80,7 @@ void play(const Options& o) {
     // What was mixed is still on its way to the speaker: two blocks and the device's buffer.
     wait_ms(60);
     fail_if_lost(o.path);
+    if (o.stats) print_stats();
     sound_close();
     lib_close();
 }
@@ -89,5 +105,7 @@ void add_sound_command(CLI::App& app) {
         ->check(CLI::Range(1, 32767));
     sub->add_flag("--loop", o->loop, "play it again and again (Ctrl+C ends)");
     sub->add_option("--seconds", o->seconds, "stop after this long")->check(CLI::NonNegativeNumber);
+    sub->add_flag("--stats", o->stats,
+                  "then print the audio device's counters: callbacks, late ones, underruns");
     sub->callback([o] { play(*o); });
 }

@@ -181,7 +181,9 @@ KORVEX_API void headless_sound_card_set(int16_t present, uint16_t dsp_version);
 KORVEX_API void headless_sound_card_place(uint16_t port, uint8_t line, uint8_t channel);
 /* The samples the card has played since the previous call, oldest first, as the DMA gave them
  * (before the master volume), at most capacity of them; returns how many. out may be NULL to
- * drop them. The card keeps up to 16 M samples for this. */
+ * drop them. The card keeps up to 16 M samples for this (what does not fit is not kept):
+ * headless from its first start, under an audio device (SDL) only from the first call, which
+ * returns 0, so a program that never asks keeps nothing. */
 KORVEX_API uint32_t headless_sound_take(uint8_t* out, uint32_t capacity);
 /* The mixer's master volume register (22h): left level in bits 4-7, right in bits 0-3. */
 KORVEX_API uint8_t headless_sound_master_volume(void);
@@ -194,6 +196,21 @@ KORVEX_API int16_t headless_sound_playing(void);
  * speaker), or the KORVEX_SOUND_CAPTURE file cannot be written (a line on stderr gave the
  * system's reason). */
 KORVEX_API const char* headless_sound_problem(void);
+/* What the audio device met since it opened (SDL backend; all 0 headless or without a device).
+ * The device asks for device_samples samples at a time; a callback is due one buffer's time
+ * after the one before (or after its own moment, when that one came early). */
+typedef struct HeadlessSoundDeviceStats {
+    uint32_t callbacks;      /* times the device asked for samples */
+    uint32_t late_callbacks; /* of them, begun more than a quarter of a buffer after their moment */
+    uint32_t underruns;      /* samples the device had to play before the card could give them:
+                              * the time a callback came more than a buffer late, in samples */
+    uint32_t worst_late_us;  /* the latest a callback began, microseconds after its moment */
+    uint32_t device_rate;    /* the device's samples a second (0: it never opened) */
+    uint32_t device_samples; /* samples it asks for at a time */
+    uint64_t sound_onset_ns; /* when a callback last handed the device sound after silence, on
+                              * the monotonic clock (CLOCK_MONOTONIC) in nanoseconds; 0: never */
+} HeadlessSoundDeviceStats;
+KORVEX_API void headless_sound_device_stats(HeadlessSoundDeviceStats* out);
 /* The interrupt controller's mask register (port 21h) and end-of-interrupt commands so far. */
 KORVEX_API uint8_t headless_interrupt_mask(void);
 KORVEX_API uint32_t headless_eoi_count(void);

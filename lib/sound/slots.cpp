@@ -17,8 +17,13 @@ int32_t slot_first_page(int16_t slot) {
 
 void slot_publish() {
     // The window lets go of the slot, so that no later mapping writes its pages back while the
-    // handler reads them on another thread; the window record says nothing is mapped.
-    platform::machine().ems.window_publish(true);
+    // handler reads them on another thread; the window record says nothing is mapped. The bytes
+    // go into the store under the card's lock: the handler may be mixing that very slot (a sound
+    // loaded again while it plays), and holds off for the one copy.
+    platform::Machine& pc = platform::machine();
+    pc.sound_card.lock();
+    pc.ems.window_publish(true);
+    pc.sound_card.unlock();
     state.core.ems_mapped_page = 0xFFFF;
 }
 

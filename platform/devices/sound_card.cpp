@@ -1,11 +1,8 @@
 #include "platform/devices/sound_card.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
-#include "korvex/byte_order.hpp"
-#include "korvex/wav_format.hpp"
 #include "platform/backend.h"
 
 namespace korvex::platform {
@@ -15,32 +12,18 @@ namespace {
 constexpr uint8_t MASTER_VOLUME = 0x22;
 constexpr uint8_t MASTER_AT_RESET = 0xFF;
 
-// Set while render plays on the device's thread: the handler's port accesses come from there
-// and must not take the lock render already holds.
-thread_local bool in_render = false;
-
-// The 44-byte header of an 8-bit mono PCM file of `samples` samples.
-void wav_header(uint8_t h[44], uint32_t rate, uint32_t samples) {
-    std::memcpy(h, "RIFF", 4);
-    korvex::le32_store(h + 4, 36 + samples);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    korvex::le32_store(h + 16, korvex::wav::FORMAT_SIZE_LEAST);
-    korvex::le16_store(h + 20, korvex::wav::FORMAT_PCM);
-    korvex::le16_store(h + 22, 1);    // mono
-    korvex::le32_store(h + 24, rate); // samples a second
-    korvex::le32_store(h + 28, rate); // bytes a second
-    korvex::le16_store(h + 32, 1);    // block alignment
-    korvex::le16_store(h + 34, 8);    // bits per sample
-    std::memcpy(h + 36, "data", 4);
-    korvex::le32_store(h + 40, samples);
+bool on_thread(const std::atomic<std::thread::id>& id) {
+    return id.load(std::memory_order_relaxed) == std::this_thread::get_id();
 }
 
 } // namespace
 
 // The program's thread holds the output's lock while it touches the card.
+// Render, on the device's thread, already holds it: the handler's port accesses come from there.
 class SoundCard::Guard {
   public:
-    explicit Guard(SoundCard& card) : output_(in_render ? nullptr : card.output_) {
+    explicit Guard(const SoundCard& card)
+        : output_(on_thread(card.render_thread_) ? nullptr : card.output_) {
         if (output_) output_->lock();
     }
     ~Guard() {
@@ -54,18 +37,18 @@ class SoundCard::Guard {
 };
 
 void SoundCard::lock() {
-    if (!in_render && output_) output_->lock();
+    if (output_ && !on_thread(render_thread_)) output_->lock();
 }
 
 void SoundCard::unlock() {
-    if (!in_render && output_) output_->unlock();
+    if (output_ && !on_thread(render_thread_)) output_->unlock();
 }
 
 SoundCard::SoundCard(InterruptController& interrupts, Scheduler& scheduler, Dma& dma,
                      const Clock& clock, const SoundCardConfig& config)
     : interrupts_(interrupts), scheduler_(scheduler), dma_(dma), clock_(clock),
       present_(config.present), version_(config.dsp_version), port_(config.port), irq_(config.irq),
-      dma_channel_(config.dma), capture_path_(config.capture) {
+      dma_channel_(config.dma), scratch_(new uint8_t[MAX_BLOCK]), capture_(config.capture) {
     mixer_[MASTER_VOLUME] = MASTER_AT_RESET;
 }
 
@@ -73,7 +56,7 @@ SoundCard::~SoundCard() {
     // The device's thread must be out of the card (and the library's handler) before anything
     // it reaches goes away.
     output_attach(nullptr);
-    capture_close();
+    capture_.close(rate_now());
 }
 
 void SoundCard::output_attach(SoundOutput* output) {
@@ -98,15 +81,27 @@ void SoundCard::set_resources(uint16_t port, uint8_t irq, uint8_t dma) {
 }
 
 uint32_t SoundCard::rate() const {
-    return time_constant_set_ ? 1'000'000u / (256u - time_constant_) : 0;
+    Guard g(*this);
+    return rate_now();
 }
 
 uint8_t SoundCard::master_volume() const {
+    Guard g(*this);
     return mixer_[MASTER_VOLUME];
 }
 
 bool SoundCard::playing() const {
-    return auto_init_ && !halted_;
+    Guard g(*this);
+    return playing_now();
+}
+
+uint32_t SoundCard::rate_now() const {
+    return time_constant_set_ ? 1'000'000u / (256u - time_constant_) : 0;
+}
+
+SoundOutputStats SoundCard::output_stats() const {
+    Guard g(*this);
+    return output_ ? output_->stats() : SoundOutputStats{};
 }
 
 // ---- Ports ----
@@ -180,13 +175,13 @@ void SoundCard::command(uint8_t cmd) {
     switch (cmd) {
     case 0x40:
         // A new rate takes effect at the next start; a card already playing keeps its own.
-        if (!playing()) {
+        if (!playing_now()) {
             time_constant_ = args_[0];
             time_constant_set_ = true;
         }
         break;
     case 0x48:
-        if (!playing()) block_length_ = static_cast<uint32_t>(args_[0] | args_[1] << 8) + 1;
+        if (!playing_now()) block_length_ = static_cast<uint32_t>(args_[0] | args_[1] << 8) + 1;
         break;
     case 0x1C:
         if (version_ < 0x0200 || auto_init_) break;
@@ -230,7 +225,9 @@ void SoundCard::reset() {
     args_needed_ = 0;
     into_block_ = 0;
     read_head_ = read_count_ = 0;
-    capture_close();
+    // Not from the device's own thread (a handler that resets the card): the file waits for
+    // the next reset or the end, as nothing may wait on a file there.
+    if (!on_thread(render_thread_)) capture_.close(rate_now());
 }
 
 // ---- Playing ----
@@ -239,7 +236,10 @@ void SoundCard::start() {
     // Set before the device can pull: a device that opens here starts its thread at once, with
     // no lock yet held against it.
     pulled_ = output_ != nullptr;
-    if (pulled_ && !output_->start(rate())) {
+    // Every buffer the device's thread writes into exists before it can pull.
+    if (!taken_ && !output_) taken_ = std::make_unique<SampleRing>(TAKE_CAPACITY);
+    capture_.start(rate_now(), pulled_ && output_->own_thread());
+    if (pulled_ && !output_->start(rate_now())) {
         pulled_ = false;
         output_missing_.store(true, std::memory_order_release);
     }
@@ -272,21 +272,21 @@ void SoundCard::schedule() {
 
 void SoundCard::on_block_event(uint64_t generation) {
     Guard g(*this);
-    if (generation != generation_ || !playing() || pulled_) return;
+    if (generation != generation_ || !playing_now() || pulled_) return;
     // The next block is counted from this one's end, not from when the event ran.
     segment_start_ns_ += block_left() * sample_ns();
     uint64_t end = segment_start_ns_;
     play(block_left(), nullptr);
-    if (generation != generation_ || !playing() || pulled_) return; // the handler stopped it
+    if (generation != generation_ || !playing_now() || pulled_) return; // the handler stopped it
     uint64_t gen = generation_;
     scheduler_.queue(end + block_left() * sample_ns(), EventSource::sound_card,
                      [this, gen] { on_block_event(gen); });
 }
 
 void SoundCard::render(uint8_t* out, uint32_t count) {
-    in_render = true;
+    render_thread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
     while (count > 0) {
-        if (!playing() || !pulled_) {
+        if (!playing_now() || !pulled_) {
             std::memset(out, 128, count);
             break;
         }
@@ -295,12 +295,11 @@ void SoundCard::render(uint8_t* out, uint32_t count) {
         out += n;
         count -= n;
     }
-    in_render = false;
+    render_thread_.store(std::thread::id(), std::memory_order_relaxed);
 }
 
 void SoundCard::play(uint32_t count, uint8_t* out) {
-    if (scratch_.size() < count) scratch_.resize(count);
-    uint8_t* samples = scratch_.data();
+    uint8_t* samples = scratch_.get(); // count <= block_left() <= MAX_BLOCK
     uint32_t got = dma_.read(dma_channel_, samples, count);
     // Bytes the DMA did not deliver play as silence; the card keeps its time.
     std::memset(samples + got, 128, count - got);
@@ -326,52 +325,18 @@ void SoundCard::play(uint32_t count, uint8_t* out) {
 // ---- Capture ----
 
 void SoundCard::capture(const uint8_t* samples, uint32_t count) {
-    size_t kept = taken_.size() - taken_head_;
-    if (kept + count <= TAKE_CAPACITY) taken_.insert(taken_.end(), samples, samples + count);
-    if (capture_path_.empty() || capture_failed()) return;
-    if (!capture_file_) {
-        capture_file_ = std::fopen(capture_path_.c_str(), captured_ == 0 ? "wb" : "r+b");
-        if (!capture_file_) {
-            capture_failed_.store(true, std::memory_order_release);
-            std::fprintf(stderr, "korvex: cannot write the sound capture \"%s\" (%s)\n",
-                         capture_path_.c_str(), std::strerror(errno));
-            return;
-        }
-        uint8_t header[44];
-        wav_header(header, rate(), captured_);
-        std::fwrite(header, 1, sizeof header, capture_file_);
-        std::fseek(capture_file_, 0, SEEK_END);
-    }
-    std::fwrite(samples, 1, count, capture_file_);
-    captured_ += count;
-}
-
-// Brings the header's lengths up to date; the next sample played opens the file again and
-// goes on after what is there.
-void SoundCard::capture_close() {
-    if (!capture_file_) return;
-    uint8_t header[44];
-    wav_header(header, rate(), captured_);
-    std::fseek(capture_file_, 0, SEEK_SET);
-    std::fwrite(header, 1, sizeof header, capture_file_);
-    std::fclose(capture_file_);
-    capture_file_ = nullptr;
+    if (taken_) taken_->write(samples, count); // a full ring keeps what it has
+    capture_.push(samples, count);
 }
 
 uint32_t SoundCard::take(uint8_t* out, uint32_t capacity) {
     Guard g(*this);
-    size_t kept = taken_.size() - taken_head_;
-    uint32_t n = static_cast<uint32_t>(std::min<size_t>(kept, capacity));
-    if (out && n) std::memcpy(out, taken_.data() + taken_head_, n);
-    taken_head_ += n;
-    if (taken_head_ == taken_.size()) {
-        taken_.clear();
-        taken_head_ = 0;
-    } else if (taken_head_ > (1u << 20)) {
-        taken_.erase(taken_.begin(), taken_.begin() + static_cast<ptrdiff_t>(taken_head_));
-        taken_head_ = 0;
+    if (!taken_) {
+        // Asked for under a device: kept from now on.
+        taken_ = std::make_unique<SampleRing>(TAKE_CAPACITY);
+        return 0;
     }
-    return n;
+    return static_cast<uint32_t>(taken_->read(out, capacity));
 }
 
 } // namespace korvex::platform

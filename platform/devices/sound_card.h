@@ -29,33 +29,52 @@
 //
 // How the card plays. It keeps its own sample count: every sample it plays is taken from the DMA
 // channel as the card would take it, the samples of a block being read when the block ends, and
-// each one goes to the capture (headless_sound_take, KORVEX_SOUND_CAPTURE's file) as the DMA
-// gave it. Then the line is raised, and the interrupt handler runs right there, on whatever thread
-// plays:
+// each one goes, as the DMA gave it, to the take (headless_sound_take: a ring of 16 Mi samples,
+// made at the first start headless, or under a device from the first take on) and to the
+// capture file (KORVEX_SOUND_CAPTURE, sound_capture.h). Then the line is raised, and the interrupt
+// handler runs right there, on whatever thread plays:
 //   - with an output (the SDL backend's audio device) the device's thread pulls the samples
 //     with render() as it needs them, so the handler runs as the audio runs, however busy the
 //     program is; the master volume and the speaker are applied to what the device gets;
 //   - without one (headless, or no device) each block's end is an event of the machine's
 //     scheduler at its moment, so the handler runs at a service point as the clock passes that
 //     moment, and headless output is exact and repeatable.
-// Everything the program's thread does to the card (ports, controls) holds the output's lock,
-// which render holds while it plays; the handler's own port accesses come from inside render and
-// take no lock.
+// Everything the program's thread does to the card (ports, controls, the queries) holds the
+// output's lock, which render holds while it plays; the handler's own port accesses come from
+// inside render and take no lock.
+//
+// The device's thread is real-time: in render, and in the handler it runs, nothing allocates,
+// opens or writes a file, or takes a lock other than the device's. So every buffer it writes
+// into is made on the program's thread before it can pull (the scratch block with the card, the
+// take and the capture ring at the start, the take at the first take), and the capture file is
+// written by a writer thread of the capture's own.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
-#include <vector>
+#include <thread>
 
 #include "platform/devices/dma.h"
 #include "platform/devices/interrupts.h"
+#include "platform/devices/sample_ring.h"
+#include "platform/devices/sound_capture.h"
 #include "platform/scheduler.h"
 
 namespace korvex::platform {
 
 class Clock;
+
+// What a device's thread has met since the device opened (sdl_audio.h says how each is told).
+struct SoundOutputStats {
+    uint32_t callbacks = 0;      // times the device asked for samples
+    uint32_t late_callbacks = 0; // asked for them later than the device's schedule
+    uint32_t underruns = 0;      // samples the device played before the card could give them
+    uint32_t worst_late_us = 0;  // the worst lateness, microseconds
+    uint32_t device_rate = 0, device_samples = 0; // samples a second and per callback
+    uint64_t sound_onset_ns = 0; // when it last handed sound after silence (steady clock)
+};
 
 // A real audio device the card plays into.
 class SoundOutput {
@@ -69,6 +88,10 @@ class SoundOutput {
     // Holds off render while the program's thread changes the card (recursive).
     virtual void lock() = 0;
     virtual void unlock() = 0;
+    // Read with the lock held.
+    virtual SoundOutputStats stats() const { return {}; }
+    // render runs on a thread of the device's own (not the program's, as on the web page's).
+    virtual bool own_thread() const { return true; }
 };
 
 struct SoundCardConfig {
@@ -83,6 +106,7 @@ struct SoundCardConfig {
 class SoundCard {
   public:
     static constexpr uint32_t TAKE_CAPACITY = 1u << 24; // samples kept for take()
+    static constexpr uint32_t MAX_BLOCK = 0x10000;      // the longest block command 48h sets
 
     SoundCard(InterruptController& interrupts, Scheduler& scheduler, Dma& dma, const Clock& clock,
               const SoundCardConfig& config);
@@ -95,7 +119,7 @@ class SoundCard {
     uint8_t port_read(uint16_t port);
 
     // Holds off the device's thread while the program's thread changes what it reads (the DMA
-    // controller); nothing on the device's own thread.
+    // controller, the sound slots in the page store); nothing on the device's own thread.
     void lock();
     void unlock();
 
@@ -104,7 +128,8 @@ class SoundCard {
     // The device's thread: the next `count` samples as the device should play them.
     void render(uint8_t* out, uint32_t count);
 
-    // The samples played since the last take, oldest first, as the DMA gave them.
+    // The samples played since the last take, oldest first, as the DMA gave them. Under a
+    // device the first call only starts keeping them (and answers 0).
     uint32_t take(uint8_t* out, uint32_t capacity);
     // Samples a second (0 before a time constant is set) and mixer register 22h.
     uint32_t rate() const;
@@ -113,7 +138,9 @@ class SoundCard {
     // What went wrong with where the samples go, from any thread: the output's device did not
     // open when the card started, or the capture file could not be written.
     bool output_missing() const { return output_missing_.load(std::memory_order_acquire); }
-    bool capture_failed() const { return capture_failed_.load(std::memory_order_acquire); }
+    bool capture_failed() const { return capture_.failed(); }
+    // The device's counters (all 0 without one).
+    SoundOutputStats output_stats() const;
 
     void set_present(bool present, uint16_t dsp_version);
     void set_resources(uint16_t port, uint8_t irq, uint8_t dma);
@@ -134,7 +161,8 @@ class SoundCard {
     // given, gets what the device should play.
     void play(uint32_t count, uint8_t* out);
     void capture(const uint8_t* samples, uint32_t count);
-    void capture_close();
+    uint32_t rate_now() const;
+    bool playing_now() const { return auto_init_ && !halted_; }
     uint64_t sample_ns() const { return (256u - time_constant_) * 1000ull; }
     uint32_t block_left() const { return block_length_ - into_block_; }
 
@@ -172,15 +200,14 @@ class SoundCard {
     uint8_t mixer_index_ = 0;
     uint8_t mixer_[256] = {};
 
+    // The thread in render now, if any: its port accesses take no lock.
+    std::atomic<std::thread::id> render_thread_{};
+    std::unique_ptr<uint8_t[]> scratch_; // one block as the DMA gives it, MAX_BLOCK samples
+
     // Capture
-    std::vector<uint8_t> taken_;
-    size_t taken_head_ = 0;
-    std::string capture_path_;
-    std::FILE* capture_file_ = nullptr;
-    uint32_t captured_ = 0;
-    std::atomic<bool> capture_failed_{false};
+    std::unique_ptr<SampleRing> taken_;
+    SoundCapture capture_;
     std::atomic<bool> output_missing_{false};
-    std::vector<uint8_t> scratch_;
 };
 
 } // namespace korvex::platform

@@ -1,13 +1,26 @@
 #include "platform/sdl/sdl_audio.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "platform/settings.h"
 // Last: it routes the SDL calls below through the library loaded at run time.
 #include "platform/sdl/sdl_api.h"
 
 namespace korvex::platform::sdl {
+
+namespace {
+
+uint64_t steady_ns() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+} // namespace
 
 Audio::~Audio() {
     close();
@@ -15,13 +28,29 @@ Audio::~Audio() {
 
 void Audio::pull(void* self, Uint8* stream, int length) {
     auto* audio = static_cast<Audio*>(self);
-    if (audio->card_)
-        audio->card_->render(stream, static_cast<uint32_t>(length));
-    else
-        std::memset(stream, 128, static_cast<size_t>(length));
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    uint32_t count = static_cast<uint32_t>(length) / 2;
+    audio->schedule_.callback(steady_ns(), count);
+    if (!audio->card_) {
+        std::memset(stream, 0, static_cast<size_t>(length));
+    } else {
+        // Pieces whose card samples fit the chunk, at any pair of rates.
+        uint32_t from = audio->resampler_.from();
+        uint32_t piece = static_cast<uint32_t>(
+            std::max<uint64_t>(1, uint64_t{CARD_CHUNK - 2} * audio->device_rate_ / from));
+        for (uint32_t done = 0; done < count;) {
+            uint32_t n = std::min(count - done, piece);
+            uint32_t need = audio->resampler_.input_needed(n);
+            audio->card_->render(audio->card_samples_.get(), need);
+            audio->resampler_.run(audio->card_samples_.get(), out + done, n);
+            done += n;
+        }
+    }
+    bool sound = std::any_of(out, out + count, [](int16_t s) { return s != 0; });
+    audio->schedule_.handed(steady_ns(), sound);
 }
 
-bool Audio::open(uint32_t rate) {
+bool Audio::open() {
     std::string why;
     if (!sdl_api_load(why)) {
         std::fprintf(stderr, "korvex: no sound (%s)\n", why.c_str());
@@ -38,53 +67,42 @@ bool Audio::open(uint32_t rate) {
         subsystem_ = true;
     }
     SDL_AudioSpec want{};
-    want.freq = static_cast<int>(rate);
-    want.format = AUDIO_U8;
+    want.freq = static_cast<int>(DEVICE_RATE);
+    want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = 256;
+    want.samples = static_cast<Uint16>(Settings::from_environment().number("KORVEX_SOUND_BUFFER"));
     want.callback = pull;
     want.userdata = this;
     SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    card_samples_ = std::make_unique<uint8_t[]>(CARD_CHUNK);
+    device_ =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device_ == 0) {
         std::fprintf(stderr, "korvex: no sound (SDL cannot open an audio device: %s)\n",
                      SDL_GetError());
         failed_ = true;
         return false;
     }
-    rate_ = rate;
     device_rate_ = static_cast<uint32_t>(have.freq);
-    device_samples_ = have.samples;
+    schedule_.device_set(device_rate_, have.samples);
     return true;
 }
 
 void Audio::close() {
     if (device_) SDL_CloseAudioDevice(device_);
     device_ = 0;
-    for (SDL_AudioDeviceID& d : retired_) {
-        if (d) SDL_CloseAudioDevice(d);
-        d = 0;
-    }
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystem_ = false;
 }
 
 bool Audio::start(uint32_t rate) {
     if (failed_ || rate == 0) return false;
-    if (device_ && rate != rate_) {
-        // Another rate: a new device. Called with the lock held, which closing would wait on
-        // forever, so the old one only pauses and is closed when the program ends.
-        SDL_PauseAudioDevice(device_, 1);
-        bool kept = false;
-        for (SDL_AudioDeviceID& d : retired_)
-            if (!kept && d == 0) {
-                d = device_;
-                kept = true;
-            }
-        if (!kept) return false; // too many changes of rate: the card keeps its own time
-        device_ = 0;
-    }
-    if (!device_ && !open(rate)) return false;
+    // Opened paused, so nothing pulls before the resampler is set.
+    if (!device_ && !open()) return false;
+    // The device is paused or this thread holds its lock: its thread is not in pull.
+    resampler_.reset(rate, device_rate_);
+    schedule_.restart();
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }

@@ -1,12 +1,23 @@
-// The sound card's output under SDL: an audio device at the card's rate, unsigned 8-bit mono
-// (SDL converting for the device), whose thread pulls the card's samples block by block, so
-// the card's interrupt handler runs as the audio runs however busy the program's thread is.
+// The sound card's output under SDL: one audio device, opened when the card first plays at a
+// rate of the device's own (48,000 samples a second asked for, whatever the device prefers
+// taken), signed 16-bit mono, and kept open until the end. Its thread pulls the card's samples
+// as it needs them, so the card's interrupt handler runs as the audio runs however busy the
+// program's thread is, and turns them to the device's rate itself (sdl_resampler.h). Every rate
+// the card is started at is followed this way, as often as it changes, without reopening.
 //
-// The device's buffer is one block (256 samples): a voice started by sound_play is mixed at the
-// next interrupt and heard after the block already mixed, so the latency to the device is at
-// most two blocks plus the device's buffer (about 35 ms at 22,222 samples a second).
-// The device opens when the card first starts playing and is paused (not closed) when it
-// stops: SDL's device lock, which its thread holds while it pulls, is what the card's lock is.
+// The device's thread is real-time (the rule in devices/sound_card.h): in pull nothing
+// allocates, does file I/O or takes a lock but SDL's device lock, which its thread holds while
+// it pulls and which is what the card's lock is. The buffers it uses are sized when the device
+// opens: the card's samples are pulled CARD_CHUNK at a time whatever the rates.
+//
+// The device's buffer is KORVEX_SOUND_BUFFER samples: 2,048 by default (42.7 ms), the smallest
+// that met no underrun in 60 s with every core busy (bench/sound_load.sh; the figures are in the
+// README). A voice started by sound_play is mixed at the card's next interrupt and played after
+// the block already mixed, so it reaches the device one to two of the card's blocks later (11.5
+// to 23 ms at 22,222 a second), in the callback that pulls those samples.
+//
+// The device is paused (not closed) when the card stops; the backend closes it at the end
+// (close(), or the destructor), which must not happen while the program's thread holds its lock.
 // Without a device (no audio driver, SDL_AUDIODRIVER naming none that works) start answers
 // false and the card keeps its own time through the scheduler, silently.
 #pragma once
@@ -14,13 +25,19 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/devices/sound_card.h"
+#include "platform/sdl/sdl_audio_stats.h"
+#include "platform/sdl/sdl_resampler.h"
 
 namespace korvex::platform::sdl {
 
 class Audio final : public SoundOutput {
   public:
+    static constexpr uint32_t DEVICE_RATE = 48000;
+    static constexpr uint32_t CARD_CHUNK = 4096;
+
     explicit Audio(SoundCard* card = nullptr) : card_(card) {}
     ~Audio() override;
     Audio(const Audio&) = delete;
@@ -32,28 +49,28 @@ class Audio final : public SoundOutput {
     void stop() override;
     void lock() override;
     void unlock() override;
+    SoundOutputStats stats() const override { return schedule_.stats(); }
 
-    // What the device took: its rate and samples per callback (0 before it opened).
-    uint32_t device_rate() const { return device_rate_; }
-    uint32_t device_samples() const { return device_samples_; }
+    // Closes the device (its thread ends) and SDL's audio: the program's thread, holding no lock
+    // of the device. A later start opens it again.
+    void close();
 
   private:
     static void pull(void* self, Uint8* stream, int length);
-    bool open(uint32_t rate);
-    void close();
+    bool open();
 
     SoundCard* card_;
     SDL_AudioDeviceID device_ = 0;
-    uint32_t rate_ = 0; // the card's rate the device was opened for
-    uint32_t device_rate_ = 0, device_samples_ = 0;
+    uint32_t device_rate_ = 0;
     bool failed_ = false;
     bool subsystem_ = false;
+    Resampler resampler_;
+    AudioSchedule schedule_;
+    std::unique_ptr<uint8_t[]> card_samples_; // CARD_CHUNK of them, made at open
     // The device each nested lock locked (0: none was open), so that unlock releases the same one.
     static constexpr int LOCK_DEPTH = 16;
     SDL_AudioDeviceID locked_[LOCK_DEPTH] = {};
     int lock_depth_ = 0;
-    // Devices left paused by a change of rate, closed with the last one.
-    SDL_AudioDeviceID retired_[4] = {};
 };
 
 } // namespace korvex::platform::sdl

@@ -19,6 +19,7 @@ class Audio final : public SoundOutput {
     void stop() override;
     void lock() override { ++locks_; }
     void unlock() override { --locks_; }
+    bool own_thread() const override { return false; }
 
     // The page's callback: the card's next `count` samples into the buffer; how many it gave.
     uint32_t pull(uint32_t count);

@@ -133,4 +133,11 @@ TEST_F(SoundTest, SoundPlaysAFileToItsEnd) {
     EXPECT_EQ(korvex_tool("sound '" + scratch.path("missing.wav") + "'").status, 1);
 }
 
+TEST_F(SoundTest, SoundStatsSaysWhenThereIsNoDevice) {
+    std::string at = scratch.write("in.wav", wav_file(pattern(400)));
+    ToolRun r = korvex_tool("sound '" + at + "' --stats");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("no audio device"), std::string::npos) << r.out;
+}
+
 } // namespace korvex::test

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "korvex/machine_controls.h"
 #include "korvex/korvex.h"
+#include "korvex/machine_controls.h"
 
 namespace {
 
@@ -47,8 +47,9 @@ int main(int argc, char** argv) {
         std::fwrite(sound.data(), 1, sound.size(), f);
         std::fclose(f);
     }
-    if (lib_init(1, 2, 0) != 0 || sound_load_raw(1, raw.c_str(), 0, 3000) != 0 ||
-        sound_init(0, 8, 22050, -1, -1, -1) != 0) {
+    // Under a device the card keeps what it plays only once asked: from before it starts.
+    if (lib_init(1, 2, 0) != 0 || headless_sound_take(nullptr, 0) != 0 ||
+        sound_load_raw(1, raw.c_str(), 0, 3000) != 0 || sound_init(0, 8, 22050, -1, -1, -1) != 0) {
         char text[33] = {};
         lib_error_text(text);
         std::fprintf(stderr, "korvex-sound-check: %s\n", text);
@@ -92,8 +93,12 @@ int main(int argc, char** argv) {
     // The first sample of the sound after sound_play.
     size_t first = at_play;
     while (first < played.size() && played[first] == 128) ++first;
-    std::printf("samples %zu\nrate %u\nlatency_ms %.2f\nworst_lag_ms %.2f\n", played.size(),
-                headless_sound_rate(), (first - at_play) * 1000.0 / rate, worst_lag * 1000.0);
+    HeadlessSoundDeviceStats device{};
+    headless_sound_device_stats(&device);
+    std::printf("samples %zu\nrate %u\nlatency_ms %.2f\nworst_lag_ms %.2f\ndevice_rate %u\n"
+                "underruns %u\n",
+                played.size(), headless_sound_rate(), (first - at_play) * 1000.0 / rate,
+                worst_lag * 1000.0, device.device_rate, device.underruns);
     if (FILE* f = std::fopen(argv[1], "wb")) {
         std::fwrite(played.data(), 1, played.size(), f);
         std::fclose(f);
