@@ -15,17 +15,6 @@ namespace {
 constexpr size_t SHORT_SEARCHES_KEPT = 16;
 constexpr size_t LONG_SEARCHES_MAX = 64;
 
-bool equal_nocase(const std::string& a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 bool separator(char c) {
     return c == '\\' || c == '/';
 }
@@ -49,25 +38,6 @@ std::string real_path(const std::string& path) {
 bool is_directory(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The host's name for `name` in a directory: itself, or the entry it names without regard to
-// case or by its 8.3 alias.
-bool find_name(const std::string& dir, std::string_view name, bool drive_root, std::string& found) {
-    struct stat st {};
-    std::string exact(name);
-    if (lstat(((dir == "/" ? "" : dir) + "/" + exact).c_str(), &st) == 0) {
-        found = exact;
-        return true;
-    }
-    for (const DirEntry& e : directory_entries(dir, drive_root)) {
-        if (e.long_name == "." || e.long_name == "..") continue;
-        if (equal_nocase(e.long_name, name) || equal_nocase(e.short_name, name)) {
-            found = e.long_name;
-            return true;
-        }
-    }
-    return false;
 }
 
 void put16(uint8_t* at, uint16_t v) {
@@ -221,7 +191,7 @@ uint16_t DosDisk::resolve(const char* path, bool last_may_be_missing, Place& out
         }
         bool last = i + 1 == names.size();
         std::string found;
-        if (find_name(host_of(drive, out.parts), names[i], out.parts.empty(), found)) {
+        if (find_name(host_of(drive, out.parts), names[i], found)) {
             out.parts.push_back(found);
         } else if (last && last_may_be_missing) {
             out.last = names[i];
@@ -233,6 +203,16 @@ uint16_t DosDisk::resolve(const char* path, bool last_may_be_missing, Place& out
     if (!out.last.empty()) host += (host == "/" ? "" : "/") + out.last;
     if (!inside_drive(d, host)) return dos_error::access_denied;
     return dos_error::ok;
+}
+
+bool DosDisk::find_name(const std::string& dir, std::string_view name, std::string& found) {
+    struct stat st {};
+    std::string exact(name);
+    if (lstat(((dir == "/" ? "" : dir) + "/" + exact).c_str(), &st) == 0) {
+        found = exact;
+        return true;
+    }
+    return folders_.find(dir, name, found);
 }
 
 bool DosDisk::host_path(const char* name, std::string& path) {
@@ -272,8 +252,7 @@ uint16_t DosDisk::dir_get(uint8_t drive, char* buffer) {
     std::vector<std::string> walked;
     for (const std::string& p : parts) {
         std::string alias = p;
-        for (const DirEntry& e : directory_entries(host_of(d, walked), walked.empty()))
-            if (e.long_name == p) alias = e.short_name;
+        folders_.alias_of(host_of(d, walked), p, alias);
         walked.push_back(p);
         text += (text.empty() ? "" : "\\") + alias;
     }
@@ -331,7 +310,7 @@ uint16_t DosDisk::list(const char* pattern, uint8_t& drive, std::vector<DirEntry
     std::string host = host_of(place.drive, place.parts);
     if (!is_directory(host)) return dos_error::path_not_found;
     drive = place.drive;
-    entries = directory_entries(host, place.parts.empty());
+    entries = folders_.entries(host, place.parts.empty());
     return dos_error::ok;
 }
 

@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/devices/dos_folder_index.h"
 #include "platform/devices/interrupts.h"
 
 namespace korvex::platform {
@@ -74,14 +75,6 @@ struct DiskConfig {
 // that is not one leaves the drive as it was, with a line on stderr).
 DiskConfig disk_config_from_environment();
 
-struct DirEntry {
-    std::string long_name;  // the host's name
-    std::string short_name; // 8.3, upper case
-    uint8_t attributes = 0;
-    uint32_t size = 0;
-    int64_t write_time = 0; // seconds since 1970
-};
-
 class DosDisk {
   public:
     DosDisk(InterruptController& interrupts, const DiskConfig& config);
@@ -112,6 +105,7 @@ class DosDisk {
     uint16_t long_find_next(uint16_t handle, uint8_t* record);   // 714Fh
     uint16_t long_find_close(uint16_t handle);                   // 71A1h
     size_t long_searches_open() const { return long_searches_.size(); }
+    const FolderIndex& folders() const { return folders_; }
 
     // The host path of a program's file name, for the file services; false when the name does
     // not lead to a place on a drive (a missing directory, a drive with no disk, a path that
@@ -142,11 +136,15 @@ class DosDisk {
     // when the directory has no such entry.
     uint16_t resolve(const char* path, bool last_may_be_missing, Place& out);
     bool inside_drive(const Drive& d, const std::string& host) const;
+    // The host's name for `name` in a host directory: itself, or the entry it names without
+    // regard to case or by its 8.3 alias.
+    bool find_name(const std::string& dir, std::string_view name, std::string& found);
     uint16_t change(const char* path);
     uint16_t list(const char* pattern, uint8_t& drive, std::vector<DirEntry>& entries,
                   std::string& wildcard);
 
     InterruptController& interrupts_;
+    FolderIndex folders_;
     bool long_names_;
     Drive drives_[26];
     uint8_t current_ = 2;
@@ -159,8 +157,11 @@ class DosDisk {
 };
 
 // The listing of a host directory in name order, with attributes and 8.3 aliases; "." and ".."
-// first unless it is a drive's root.
+// first unless it is a drive's root. Made afresh; DosDisk keeps an index of folders instead.
 std::vector<DirEntry> directory_entries(const std::string& host_dir, bool drive_root);
+// The attributes, size and write time of the entry `e.long_name` of the open folder `dir_fd`;
+// false when it cannot be read (it went away).
+bool entry_stat(int dir_fd, DirEntry& e);
 // The period system's 8.3 form of a name that is one ("readme.txt" -> "README.TXT"), or "".
 std::string short_name_of(const std::string& name);
 // DOS wildcards, letters compared without case.
