@@ -681,7 +681,8 @@ KORVEX_API void dir_list(const char* pattern, uint16_t attributes, char result[2
 /* The current drive's letter: 65 for A. */
 KORVEX_API int16_t drive_get(void);
 /* The current directory of the current drive, without drive letter and leading backslash, into
- * 260 bytes ("" at the root); 8.3 names without long names. */
+ * 260 bytes ("" at the root); 8.3 names without long names. A directory too long for the
+ * buffer (259 characters, or 63 in 8.3 names) leaves the buffer as it was. */
 KORVEX_API void dir_get(char result[260]);
 /* Existing drives from A: without a gap (A: and B: are there, empty). */
 KORVEX_API int16_t drive_count(void);

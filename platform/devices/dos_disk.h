@@ -18,6 +18,9 @@
 //   713Bh     long-name change directory
 //   7100h     what every 71xxh function answers while long names are off (KORVEX_LFN=off)
 //
+// A null name or pattern is one that names nothing (file, path not found); the host's memory
+// running out fails the call with 08h.
+//
 // Drives: A: and B: exist with no disk in them (using one is a device fault: not ready); C: is
 // the host's file system from its root, its current directory the host's working directory
 // until the program changes it; KORVEX_DRIVE_<L>=folder makes drive L that folder. A path may
@@ -49,6 +52,7 @@ constexpr uint16_t path_not_found = 0x03;
 constexpr uint16_t too_many_open = 0x04;
 constexpr uint16_t access_denied = 0x05;
 constexpr uint16_t invalid_handle = 0x06;
+constexpr uint16_t insufficient_memory = 0x08;
 constexpr uint16_t invalid_drive = 0x0F;
 constexpr uint16_t no_more_files = 0x12;
 constexpr uint16_t not_ready = 0x15;
@@ -132,6 +136,7 @@ class DosDisk {
 
     std::vector<std::string> cwd_of(const Drive& d) const;
     std::string host_of(uint8_t drive, const std::vector<std::string>& parts) const;
+    bool host_path_of(const char* name, std::string& path);
     // Resolves a program's path. With last_may_be_missing the final name is kept as given
     // when the directory has no such entry.
     uint16_t resolve(const char* path, bool last_may_be_missing, Place& out);
@@ -142,6 +147,11 @@ class DosDisk {
     uint16_t change(const char* path);
     uint16_t list(const char* pattern, uint8_t& drive, std::vector<DirEntry>& entries,
                   std::string& wildcard);
+    // The entries of a search: hidden, system and directory ones only when `allowed` has their
+    // bit, every bit of `required` present, the pattern matching the 8.3 name or (for the long
+    // search) the long one.
+    uint16_t search_make(const char* pattern, uint8_t allowed, uint8_t required, bool long_names,
+                         uint8_t& drive, Search& search);
 
     InterruptController& interrupts_;
     FolderIndex folders_;
