@@ -5,8 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "lib/core/handlers.h"
-#include "lib/core/library_state.h"
+#include "platform/library_hooks.h"
 #include "platform/machine.h"
 
 using namespace korvex;
@@ -16,7 +15,7 @@ extern "C" {
 
 KORVEX_API void headless_reset(void) {
     platform::machine_reset(platform::config_from_environment());
-    state_reset();
+    if (auto reset = platform::library_hooks().state_reset) reset();
 }
 
 KORVEX_API int16_t headless_backend_active(void) {
@@ -240,10 +239,9 @@ KORVEX_API uint32_t headless_vector_get(uint8_t n) {
 }
 
 KORVEX_API int16_t headless_critical_guard_armed(void) {
-    return machine().interrupts.vector_get(platform::vec::critical_error) ==
-                   handler_address(LibraryHandler::critical_error)
-               ? -1
-               : 0;
+    auto guard = platform::library_hooks().critical_guard;
+    return guard && machine().interrupts.vector_get(platform::vec::critical_error) == guard() ? -1
+                                                                                              : 0;
 }
 
 KORVEX_API uint32_t headless_critical_prompts(void) {
