@@ -1,5 +1,6 @@
 // fli_play: pacing, the copy to the screen, the stop key, looping, and its results.
 #include "image/fli_test_support.h"
+#include "support/refused_fli.h"
 
 namespace korvex::test {
 
@@ -80,11 +81,10 @@ TEST_F(FliPlay, RefusalsLeaveTheLayerClearedOrUntouched) {
         int16_t result;
         uint8_t error;
     };
-    const Case cases[] = {
-        {"640x480", file({fill_frame(1)}, {.width = 640, .height = 480}), 4, 11},
-        {"bad magic", file({fill_frame(1)}, {.magic = 0x1234}), 4, 11},
+    std::vector<Case> cases = {
         {"a frame that cannot be decoded", file({frame({}, 0xF1FA, 15)}), 3, 5},
     };
+    for (const RefusedFli& r : refused_fli_headers()) cases.push_back({r.what, r.fli, 4, 11});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::memset(layer, LAYER_SENTINEL, 64000);
