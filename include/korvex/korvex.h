@@ -632,9 +632,10 @@ KORVEX_API int16_t datafile_open(const char* file_name, const char* password);
 KORVEX_API void datafile_close(void);
 
 /* Every unpack operation first gives, in this order: 0 unpacked; 1 no datafile open (error 25);
- * 2 an id the datafile does not hold (error 26; ids go from 0 to header byte 7 + 1, 255 at most); 3 a packet of
- * another kind, a wrong password, or a packet that is damaged or ends early (error 27; what was
- * written before the damage stays). Then each its own results as listed. */
+ * 2 an id the datafile does not hold (error 26; ids go from 0 to header byte 7 + 1, read
+ * unsigned, and 255 at most); 3 a packet of another kind, a wrong password, or a packet that is
+ * damaged or ends early (error 27; what was written before the damage stays). Then each its own
+ * results as listed. */
 KORVEX_API int16_t font_unpack(int16_t packet, uint8_t font[FONT_RECORD_SIZE]);
 /* The image with its top-left pixel at (x, y), clipped to the layer. */
 KORVEX_API int16_t image_unpack(int16_t packet, int16_t layer, int16_t x, int16_t y);
