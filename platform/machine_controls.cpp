@@ -5,8 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "lib/core/handlers.h"
-#include "lib/core/library_state.h"
+#include "platform/library_hooks.h"
 #include "platform/machine.h"
 
 using namespace korvex;
@@ -16,7 +15,7 @@ extern "C" {
 
 KORVEX_API void headless_reset(void) {
     platform::machine_reset(platform::config_from_environment());
-    state_reset();
+    if (auto reset = platform::library_hooks().state_reset) reset();
 }
 
 KORVEX_API int16_t headless_backend_active(void) {
@@ -37,7 +36,12 @@ KORVEX_API void headless_cpu_set(int16_t is_386) {
 }
 
 KORVEX_API void headless_environment_set(const char* block, uint32_t length) {
-    machine().dos.set_environment(std::string(block, length));
+    if (!block) return;
+    try {
+        machine().dos.set_environment(std::string(block, length));
+    } catch (const std::exception&) {
+        // Too big to copy: the environment stays as it was.
+    }
 }
 
 KORVEX_API void headless_key_byte(uint8_t byte) {
@@ -255,10 +259,9 @@ KORVEX_API uint32_t headless_vector_get(uint8_t n) {
 }
 
 KORVEX_API int16_t headless_critical_guard_armed(void) {
-    return machine().interrupts.vector_get(platform::vec::critical_error) ==
-                   handler_address(LibraryHandler::critical_error)
-               ? -1
-               : 0;
+    auto guard = platform::library_hooks().critical_guard;
+    return guard && machine().interrupts.vector_get(platform::vec::critical_error) == guard() ? -1
+                                                                                              : 0;
 }
 
 KORVEX_API uint32_t headless_critical_prompts(void) {

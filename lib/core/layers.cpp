@@ -8,12 +8,17 @@
 
 #include "korvex/byte_order.hpp"
 #include "korvex/korvex.h"
+#include "lib/core/ems_window.h"
 #include "lib/core/errors.h"
 #include "lib/core/layer_pair.h"
 #include "lib/core/library_state.h"
 #include "platform/machine.h"
 
 using namespace korvex;
+
+void korvex::ems_window_forget() {
+    state.core.ems_mapped_page = 0xFFFF;
+}
 
 extern "C" {
 

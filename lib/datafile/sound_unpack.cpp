@@ -10,32 +10,23 @@
 #include "korvex/korvex.h"
 #include "lib/core/errors.h"
 #include "lib/core/library_state.h"
-#include "lib/sound/sound_engine.h"
 #include "lib/datafile/datafile_reader.h"
+#include "lib/sound/sound_engine.h"
 #include "platform/machine.h"
 
 using namespace korvex;
-
-namespace {
-
-bool slot_exists(int16_t slot) {
-    if (slot < 1 || slot > state.sound.sound_slot_count) return false;
-    uint32_t end = state.sound.sound_first_page + 4u * static_cast<uint32_t>(slot);
-    return end <= state.core.ems_page_count;
-}
-
-} // namespace
 
 extern "C" {
 
 KORVEX_API int16_t sound_unpack(int16_t packet, int16_t slot) {
     datafile::UnpackScope scope;
     if (int16_t r = scope.enter(packet, "SND")) return r;
-    if (!slot_exists(slot)) return datafile::unpack_failure(4, err::sound_slot);
+    int32_t first_page = sound::slot_first_page(slot);
+    if (first_page < 0) return datafile::unpack_failure(4, err::sound_slot);
     uint16_t length;
     if (!datafile::length_read(length)) return datafile::packet_corrupt();
-    state.sound.slot_length[slot] = length;
-    ems_window_map(static_cast<uint16_t>(state.sound.sound_first_page + 4 * (slot - 1)));
+    sound::slot_length_set(slot, length);
+    ems_window_map(static_cast<uint16_t>(first_page));
     std::memset(state.core.ems_window, 128, platform::EMS_WINDOW_SIZE);
     if (!datafile::values_read(state.core.ems_window, length)) return datafile::packet_corrupt();
     // The sound card's handler reads slots from the page store, on another thread under SDL.

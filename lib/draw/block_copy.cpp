@@ -8,12 +8,13 @@
 // copied whole. Afterwards the pages mapped here are unmapped again (so that no page is ever shown
 // twice) and ems_mapped_page is FFFFh: the next layer_map maps afresh. Source pixels off the
 // layer are left out like the destination pixels outside the clip box. The maps are deferred
-// (platform/devices/ems.h): the rows are reached where the model keeps the pages, so a block copy moves
-// no page through the window.
+// (platform/devices/ems.h): the rows are reached where the model keeps the pages, so a block copy
+// moves no page through the window.
 #include <algorithm>
 #include <cstring>
 
 #include "korvex/korvex.h"
+#include "lib/core/ems_window.h"
 #include "lib/core/layer_pair.h"
 #include "lib/draw/clip.h"
 #include "lib/draw/row_ops.h"
@@ -153,5 +154,5 @@ extern "C" KORVEX_API void block_copy(int16_t source, int16_t x1, int16_t y1, in
         copy_block(source, x1, y1, x2, y2, destination, x, y);
         ems.window_settle();
     }
-    state.core.ems_mapped_page = 0xFFFF;
+    ems_window_forget();
 }

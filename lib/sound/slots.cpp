@@ -1,6 +1,7 @@
 // Sound slots: where each lies in expanded memory, and handing what was written into one over
 // to the interrupt handler.
 #include "korvex/korvex.h"
+#include "lib/core/ems_window.h"
 #include "lib/core/library_state.h"
 #include "lib/sound/sound_engine.h"
 #include "platform/machine.h"
@@ -24,7 +25,11 @@ void slot_publish() {
     pc.sound_card.lock();
     pc.ems.window_publish(true);
     pc.sound_card.unlock();
-    state.core.ems_mapped_page = 0xFFFF;
+    ems_window_forget();
+}
+
+void slot_length_set(int16_t slot, uint16_t length) {
+    if (slot_first_page(slot) >= 0) state.sound.slot_length[slot] = length;
 }
 
 } // namespace korvex::sound

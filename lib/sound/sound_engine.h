@@ -15,5 +15,7 @@ void slot_publish();
 
 // Slot k's four pages start here, or -1 when k names no slot whose pages were all allocated.
 int32_t slot_first_page(int16_t slot);
+// The count of samples slot k plays (a slot that slot_first_page refuses is left alone).
+void slot_length_set(int16_t slot, uint16_t length);
 
 } // namespace korvex::sound

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -39,23 +40,31 @@ bool Dos::device_fault(DosOp op) {
 int32_t Dos::file_open(const char* name) {
     if (device_fault(DosOp::open)) return -1;
     std::string path;
-    if (!disk.host_path(name, path)) return -1;
+    if (!name || !disk.host_path(name, path)) return -1;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
-    uint16_t handle = next_handle_++;
-    files_[handle] = fd;
-    return handle;
+    return handle_give(fd);
 }
 
 int32_t Dos::file_create(const char* name) {
     if (device_fault(DosOp::create)) return -1;
     std::string path;
-    if (!disk.host_path(name, path)) return -1;
+    if (!name || !disk.host_path(name, path)) return -1;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return -1;
-    uint16_t handle = next_handle_++;
-    files_[handle] = fd;
-    return handle;
+    return handle_give(fd);
+}
+
+int32_t Dos::handle_give(int fd) {
+    try {
+        uint16_t handle = next_handle_;
+        files_[handle] = fd;
+        ++next_handle_;
+        return handle;
+    } catch (const std::exception&) {
+        close(fd); // the host's memory ran out
+        return -1;
+    }
 }
 
 bool Dos::file_read(uint16_t handle, void* destination, uint32_t count, uint32_t* transferred) {
@@ -113,7 +122,12 @@ uint8_t* Dos::memory_allocate(uint16_t paragraphs) {
     if (!block) return nullptr;
     std::memset(block, 0, size == 0 ? 16 : size);
     auto* bytes = static_cast<uint8_t*>(block);
-    blocks_[bytes] = size;
+    try {
+        blocks_[bytes] = size;
+    } catch (const std::exception&) {
+        std::free(block); // the host's memory ran out
+        return nullptr;
+    }
     used_ += size;
     return bytes;
 }

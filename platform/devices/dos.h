@@ -77,6 +77,8 @@ class Dos {
 
   private:
     bool device_fault(DosOp op);
+    // A program's handle for an open host descriptor; -1 (and closed) when none can be kept.
+    int32_t handle_give(int fd);
 
     InterruptController& interrupts_;
     std::map<uint16_t, int> files_; // handle -> host descriptor

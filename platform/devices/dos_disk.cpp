@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,17 +17,6 @@ namespace {
 
 constexpr size_t SHORT_SEARCHES_KEPT = 16;
 constexpr size_t LONG_SEARCHES_MAX = 64;
-
-bool equal_nocase(const std::string& a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 bool separator(char c) {
     return c == '\\' || c == '/';
@@ -53,30 +43,9 @@ bool is_directory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The host's name for `name` in a directory: itself, or the entry it names without regard to
-// case or by its 8.3 alias.
-bool find_name(const std::string& dir, std::string_view name, bool drive_root, std::string& found) {
-    struct stat st {};
-    std::string exact(name);
-    if (lstat(((dir == "/" ? "" : dir) + "/" + exact).c_str(), &st) == 0) {
-        found = exact;
-        return true;
-    }
-    for (const DirEntry& e : directory_entries(dir, drive_root)) {
-        if (e.long_name == "." || e.long_name == "..") continue;
-        if (equal_nocase(e.long_name, name) || equal_nocase(e.short_name, name)) {
-            found = e.long_name;
-            return true;
-        }
-    }
-    return false;
-}
-
 constexpr auto put16 = korvex::le16_store;
 constexpr auto put32 = korvex::le32_store;
-uint32_t get32(const uint8_t* at) {
-    return at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
+constexpr auto get32 = korvex::le32;
 
 // The packed time and date of the transfer area.
 void dos_time(int64_t seconds, uint16_t& time, uint16_t& date) {
@@ -111,6 +80,16 @@ void fill_long_record(uint8_t* record, const DirEntry& e) {
     put32(record + 32, e.size);
     std::memcpy(record + 44, e.long_name.data(), std::min<size_t>(e.long_name.size(), 259));
     std::memcpy(record + 304, e.short_name.data(), std::min<size_t>(e.short_name.size(), 13));
+}
+
+// The host's memory running out is the system's "insufficient memory" for the call, never an
+// exception into the library.
+template <class Fn> uint16_t guarded(Fn fn) {
+    try {
+        return fn();
+    } catch (const std::exception&) {
+        return dos_error::insufficient_memory;
+    }
 }
 
 } // namespace
@@ -219,7 +198,7 @@ uint16_t DosDisk::resolve(const char* path, bool last_may_be_missing, Place& out
         }
         bool last = i + 1 == names.size();
         std::string found;
-        if (find_name(host_of(drive, out.parts), names[i], out.parts.empty(), found)) {
+        if (find_name(host_of(drive, out.parts), names[i], found)) {
             out.parts.push_back(found);
         } else if (last && last_may_be_missing) {
             out.last = names[i];
@@ -233,7 +212,26 @@ uint16_t DosDisk::resolve(const char* path, bool last_may_be_missing, Place& out
     return dos_error::ok;
 }
 
+bool DosDisk::find_name(const std::string& dir, std::string_view name, std::string& found) {
+    struct stat st {};
+    std::string exact(name);
+    if (lstat(((dir == "/" ? "" : dir) + "/" + exact).c_str(), &st) == 0) {
+        found = exact;
+        return true;
+    }
+    return folders_.find(dir, name, found);
+}
+
 bool DosDisk::host_path(const char* name, std::string& path) {
+    if (!name) return false;
+    try {
+        return host_path_of(name, path);
+    } catch (const std::exception&) {
+        return false; // the host's memory ran out
+    }
+}
+
+bool DosDisk::host_path_of(const char* name, std::string& path) {
     // A file needs a name of its own at the end, not a directory of the path.
     std::string_view rest = name;
     if (rest.size() >= 2 && rest[1] == ':') rest.remove_prefix(2);
@@ -263,45 +261,50 @@ uint16_t DosDisk::drive_map_query(uint8_t drive, uint8_t* letter) {
 }
 
 uint16_t DosDisk::dir_get(uint8_t drive, char* buffer) {
-    uint8_t d = drive == 0 ? current_ : static_cast<uint8_t>(drive - 1);
-    if (d >= 26 || drives_[d].kind == Kind::absent) return dos_error::invalid_drive;
-    std::vector<std::string> parts = cwd_of(drives_[d]);
-    std::string text;
-    std::vector<std::string> walked;
-    for (const std::string& p : parts) {
-        std::string alias = p;
-        for (const DirEntry& e : directory_entries(host_of(d, walked), walked.empty()))
-            if (e.long_name == p) alias = e.short_name;
-        walked.push_back(p);
-        text += (text.empty() ? "" : "\\") + alias;
-    }
-    if (text.size() > 63) return dos_error::path_not_found;
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return dos_error::ok;
+    return guarded([&]() -> uint16_t {
+        uint8_t d = drive == 0 ? current_ : static_cast<uint8_t>(drive - 1);
+        if (d >= 26 || drives_[d].kind == Kind::absent) return dos_error::invalid_drive;
+        std::vector<std::string> parts = cwd_of(drives_[d]);
+        std::string text;
+        std::vector<std::string> walked;
+        for (const std::string& p : parts) {
+            std::string alias = p;
+            folders_.alias_of(host_of(d, walked), p, alias);
+            walked.push_back(p);
+            text += (text.empty() ? "" : "\\") + alias;
+        }
+        if (text.size() > 63) return dos_error::path_not_found;
+        std::memcpy(buffer, text.c_str(), text.size() + 1);
+        return dos_error::ok;
+    });
 }
 
 uint16_t DosDisk::long_dir_get(uint8_t drive, char* buffer) {
-    if (!long_names_) return dos_error::unsupported;
-    uint8_t d = drive == 0 ? current_ : static_cast<uint8_t>(drive - 1);
-    if (d >= 26 || drives_[d].kind == Kind::absent) return dos_error::invalid_drive;
-    std::string text;
-    for (const std::string& p : cwd_of(drives_[d])) text += (text.empty() ? "" : "\\") + p;
-    if (text.size() > 259) return dos_error::path_not_found;
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return dos_error::ok;
+    return guarded([&]() -> uint16_t {
+        if (!long_names_) return dos_error::unsupported;
+        uint8_t d = drive == 0 ? current_ : static_cast<uint8_t>(drive - 1);
+        if (d >= 26 || drives_[d].kind == Kind::absent) return dos_error::invalid_drive;
+        std::string text;
+        for (const std::string& p : cwd_of(drives_[d])) text += (text.empty() ? "" : "\\") + p;
+        if (text.size() > 259) return dos_error::path_not_found;
+        std::memcpy(buffer, text.c_str(), text.size() + 1);
+        return dos_error::ok;
+    });
 }
 
 uint16_t DosDisk::change(const char* path) {
-    if (path[0] == '\0') return dos_error::path_not_found;
-    Place place;
-    uint16_t error = resolve(path, false, place);
-    if (error != dos_error::ok)
-        return error == dos_error::file_not_found ? dos_error::path_not_found : error;
-    if (!is_directory(host_of(place.drive, place.parts))) return dos_error::path_not_found;
-    Drive& d = drives_[place.drive];
-    d.cwd = place.parts;
-    d.follows_host_cwd = false;
-    return dos_error::ok;
+    return guarded([&]() -> uint16_t {
+        if (!path || path[0] == '\0') return dos_error::path_not_found;
+        Place place;
+        uint16_t error = resolve(path, false, place);
+        if (error != dos_error::ok)
+            return error == dos_error::file_not_found ? dos_error::path_not_found : error;
+        if (!is_directory(host_of(place.drive, place.parts))) return dos_error::path_not_found;
+        Drive& d = drives_[place.drive];
+        d.cwd = place.parts;
+        d.follows_host_cwd = false;
+        return dos_error::ok;
+    });
 }
 
 uint16_t DosDisk::dir_change(const char* path) {
@@ -315,6 +318,7 @@ uint16_t DosDisk::long_dir_change(const char* path) {
 
 uint16_t DosDisk::list(const char* pattern, uint8_t& drive, std::vector<DirEntry>& entries,
                        std::string& wildcard) {
+    if (!pattern) return dos_error::file_not_found;
     std::string_view p = pattern;
     size_t cut = p.find_last_of("\\/");
     if (cut == std::string_view::npos)
@@ -329,30 +333,42 @@ uint16_t DosDisk::list(const char* pattern, uint8_t& drive, std::vector<DirEntry
     std::string host = host_of(place.drive, place.parts);
     if (!is_directory(host)) return dos_error::path_not_found;
     drive = place.drive;
-    entries = directory_entries(host, place.parts.empty());
+    entries = folders_.entries(host, place.parts.empty());
     return dos_error::ok;
 }
 
-uint16_t DosDisk::find_first(const char* pattern, uint16_t attributes) {
+uint16_t DosDisk::search_make(const char* pattern, uint8_t allowed, uint8_t required,
+                              bool long_names, uint8_t& drive, Search& search) {
     std::vector<DirEntry> all;
     std::string wildcard;
-    uint8_t drive = 0;
     if (uint16_t error = list(pattern, drive, all, wildcard)) return error;
-    Search search;
     constexpr uint8_t asked = dos_attr::hidden | dos_attr::system | dos_attr::directory;
-    for (DirEntry& e : all)
-        if (!(e.attributes & asked & ~attributes) && wildcard_match(wildcard, e.short_name))
+    for (DirEntry& e : all) {
+        if ((e.attributes & asked & ~allowed) || (e.attributes & required) != required) continue;
+        if (wildcard_match(wildcard, e.short_name) ||
+            (long_names && wildcard_match(wildcard, e.long_name)))
             search.entries.push_back(std::move(e));
-    if (search.entries.empty()) return dos_error::no_more_files;
-    uint32_t id = next_short_search_++;
-    short_searches_[id] = std::move(search);
-    // Transfer areas may be abandoned at any time; the oldest searches are forgotten.
-    while (short_searches_.size() > SHORT_SEARCHES_KEPT)
-        short_searches_.erase(short_searches_.begin());
-    std::memset(dta_, 0, 21);
-    dta_[0] = static_cast<uint8_t>(drive + 1);
-    put32(dta_ + 1, id);
-    return find_next();
+    }
+    return search.entries.empty() ? dos_error::no_more_files : dos_error::ok;
+}
+
+uint16_t DosDisk::find_first(const char* pattern, uint16_t attributes) {
+    return guarded([&]() -> uint16_t {
+        Search search;
+        uint8_t drive = 0;
+        if (uint16_t error =
+                search_make(pattern, static_cast<uint8_t>(attributes), 0, false, drive, search))
+            return error;
+        uint32_t id = next_short_search_++;
+        short_searches_[id] = std::move(search);
+        // Transfer areas may be abandoned at any time; the oldest searches are forgotten.
+        while (short_searches_.size() > SHORT_SEARCHES_KEPT)
+            short_searches_.erase(short_searches_.begin());
+        std::memset(dta_, 0, 21);
+        dta_[0] = static_cast<uint8_t>(drive + 1);
+        put32(dta_ + 1, id);
+        return find_next();
+    });
 }
 
 uint16_t DosDisk::find_next() {
@@ -365,26 +381,21 @@ uint16_t DosDisk::find_next() {
 
 uint16_t DosDisk::long_find_first(uint8_t allowed, uint8_t required, const char* pattern,
                                   uint8_t* record, uint16_t* handle) {
-    if (!long_names_) return dos_error::unsupported;
-    std::vector<DirEntry> all;
-    std::string wildcard;
-    uint8_t drive = 0;
-    if (uint16_t error = list(pattern, drive, all, wildcard)) return error;
-    Search search;
-    constexpr uint8_t asked = dos_attr::hidden | dos_attr::system | dos_attr::directory;
-    for (DirEntry& e : all) {
-        if ((e.attributes & asked & ~allowed) || (e.attributes & required) != required) continue;
-        if (wildcard_match(wildcard, e.long_name) || wildcard_match(wildcard, e.short_name))
-            search.entries.push_back(std::move(e));
-    }
-    if (search.entries.empty()) return dos_error::no_more_files;
-    if (long_searches_.size() >= LONG_SEARCHES_MAX) return dos_error::too_many_open;
-    while (next_long_handle_ == 0 || long_searches_.count(next_long_handle_)) ++next_long_handle_;
-    uint16_t h = next_long_handle_++;
-    Search& s = long_searches_[h] = std::move(search);
-    fill_long_record(record, s.entries[s.next++]);
-    *handle = h;
-    return dos_error::ok;
+    return guarded([&]() -> uint16_t {
+        if (!long_names_) return dos_error::unsupported;
+        Search search;
+        uint8_t drive = 0;
+        if (uint16_t error = search_make(pattern, allowed, required, true, drive, search))
+            return error;
+        if (long_searches_.size() >= LONG_SEARCHES_MAX) return dos_error::too_many_open;
+        while (next_long_handle_ == 0 || long_searches_.count(next_long_handle_))
+            ++next_long_handle_;
+        uint16_t h = next_long_handle_++;
+        Search& s = long_searches_[h] = std::move(search);
+        fill_long_record(record, s.entries[s.next++]);
+        *handle = h;
+        return dos_error::ok;
+    });
 }
 
 uint16_t DosDisk::long_find_next(uint16_t handle, uint8_t* record) {

@@ -30,10 +30,7 @@ int InterruptController::call(FarAddress address) {
         return -1;
     // A registered handler never moves or changes, so it may register others while it runs.
     const Handler& handler = handlers_[segment - CODE_SEGMENT];
-    depth_.fetch_add(1, std::memory_order_relaxed);
-    int answer = handler();
-    depth_.fetch_sub(1, std::memory_order_relaxed);
-    return answer;
+    return handler();
 }
 
 bool InterruptController::line_raise(uint8_t line) {

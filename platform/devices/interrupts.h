@@ -85,15 +85,12 @@ class InterruptController {
     uint8_t port21_read() const { return mask_.load(std::memory_order_acquire); }
     void port21_write(uint8_t value) { mask_.store(value, std::memory_order_release); }
 
-    bool in_interrupt() const { return depth_.load(std::memory_order_relaxed) > 0; }
-
   private:
     std::atomic<FarAddress> vectors_[256] = {};
     std::unique_ptr<Handler[]> handlers_;
     std::atomic<uint32_t> handler_count_{0};
     std::atomic<uint32_t> eoi_count_{0};
     std::atomic<uint8_t> mask_{MASK_AT_START};
-    std::atomic<int> depth_{0};
 };
 
 } // namespace korvex::platform

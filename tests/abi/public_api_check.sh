@@ -1,10 +1,19 @@
 #!/bin/bash
 # The demo and the tools are built on the public API: no file of theirs includes a private
-# header of the library (lib/, platform/).   public_api_check.sh SOURCE_DIR
+# header of the library (lib/, platform/). The platform sits below the library: no file of
+# platform/ includes one of lib/ (the library gives it hooks instead).
+#   public_api_check.sh SOURCE_DIR
 root=${1:?usage: public_api_check.sh SOURCE_DIR}
+status=0
 if found=$(grep -rnE '^\s*#\s*include\s*[<"](lib|platform)/' "$root/demo" "$root/tools"); then
     echo "private headers included:"
     echo "$found"
-    exit 1
+    status=1
 fi
-echo "public API check passed"
+if found=$(grep -rnE '^\s*#\s*include\s*[<"]lib/' "$root/platform"); then
+    echo "the platform includes the library's headers:"
+    echo "$found"
+    status=1
+fi
+[ $status -eq 0 ] && echo "public API check passed"
+exit $status

@@ -97,6 +97,18 @@ TEST_F(Korvex, SecondStartChangesNothing) {
     EXPECT_EQ(state.keyboard.keyboard_installed, 1);
 }
 
+// headless_reset starts a fresh machine and the library's state as at load, through the hook
+// the library gives the platform: a second lib_init then starts again.
+TEST_F(Korvex, HeadlessResetResetsTheLibraryToo) {
+    ASSERT_EQ(lib_init(2, 0, 0), 0);
+    EXPECT_EQ(lib_init(1, 0, 0), 4);
+    headless_reset();
+    EXPECT_EQ(state.core.error_code, 29);
+    EXPECT_EQ(state.core.ems_page_count, 0);
+    EXPECT_EQ(lib_init(1, 0, 0), 0);
+    lib_close();
+}
+
 TEST_F(Korvex, LayersStartClearAndSoundSlotsSilent) {
     ASSERT_EQ(lib_init(1, 2, 0), 0);
     const uint8_t* layer = layer_map(1);

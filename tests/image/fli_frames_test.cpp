@@ -1,6 +1,7 @@
 // fli_open, fli_frame_play and fli_close: the animation state, its results, the wrap and lib_close.
 #include "image/fli_test_support.h"
 #include "korvex/korvex.hpp"
+#include "support/refused_fli.h"
 
 namespace korvex::test {
 
@@ -56,23 +57,10 @@ TEST_F(FliFrames, OpeningTwiceIsResultFiveAndTheFirstStaysOpen) {
 }
 
 TEST_F(FliFrames, OpenResults) {
-    struct Case {
-        const char* what;
-        Bytes fli;
-        int16_t result;
-        uint8_t error;
-    };
-    const Case cases[] = {
-        {"640x480", file({fill_frame(1)}, {.width = 640, .height = 480}), 4, 11},
-        {"bad magic", file({fill_frame(1)}, {.magic = 0xAF12}), 4, 11},
-        {"depth 16", file({fill_frame(1)}, {.depth = 16}), 4, 11},
-        {"shorter than the tested fields", Bytes(17, 0), 4, 11},
-        {"empty", Bytes{}, 4, 11},
-    };
-    for (const Case& c : cases) {
+    for (const RefusedFli& c : refused_fli_headers()) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(open(c.fli), c.result);
-        EXPECT_EQ(error_code(), c.error);
+        EXPECT_EQ(open(c.fli), 4);
+        EXPECT_EQ(error_code(), 11);
         EXPECT_EQ(frames, 0xFFFF);
         EXPECT_EQ(state.fli.fli_open_flag, 0);
         expect_released();

@@ -1,5 +1,6 @@
 // fli_play: pacing, the copy to the screen, the stop key, looping, and its results.
 #include "image/fli_test_support.h"
+#include "support/refused_fli.h"
 
 namespace korvex::test {
 
@@ -32,6 +33,29 @@ TEST_F(FliPlay, PlaysEveryFrameWaitingItsSpeedAndShowsTheLast) {
     expect_released();
 }
 
+// A header counting no frames: the first frame is decoded, waited for and shown, then the playing
+// stops; with nothing after the header nothing is decoded, and neither is a failure.
+TEST_F(FliPlay, AHeaderOfNoFramesPlaysTheFirstFrameTheFileHolds) {
+    struct Case {
+        const char* what;
+        std::vector<Bytes> frames;
+        bool shown;
+    } cases[] = {
+        {"two frames", {fill_frame(5), fill_frame(6)}, true},
+        {"one frame", {fill_frame(5)}, true},
+        {"the header alone", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint32_t before = headless_retrace_count();
+        ASSERT_EQ(play(file(c.frames, {.speed = 2, .frames = 0})), 0);
+        EXPECT_EQ(headless_retrace_count() - before, c.shown ? 2u : 0u);
+        EXPECT_TRUE(layer_is(c.shown ? 5 : 0));
+        EXPECT_EQ(fli_problem(), nullptr);
+        expect_released();
+    }
+}
+
 TEST_F(FliPlay, SpeedZeroDoesNotWait) {
     uint32_t before = headless_retrace_count();
     ASSERT_EQ(play(three_frames(0)), 0);
@@ -57,11 +81,10 @@ TEST_F(FliPlay, RefusalsLeaveTheLayerClearedOrUntouched) {
         int16_t result;
         uint8_t error;
     };
-    const Case cases[] = {
-        {"640x480", file({fill_frame(1)}, {.width = 640, .height = 480}), 4, 11},
-        {"bad magic", file({fill_frame(1)}, {.magic = 0x1234}), 4, 11},
+    std::vector<Case> cases = {
         {"a frame that cannot be decoded", file({frame({}, 0xF1FA, 15)}), 3, 5},
     };
+    for (const RefusedFli& r : refused_fli_headers()) cases.push_back({r.what, r.fli, 4, 11});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::memset(layer, LAYER_SENTINEL, 64000);

@@ -4,6 +4,7 @@
 #include "image/image_test_support.h"
 #include "image/outside_tools.h"
 #include "image/real_world_picture.h"
+#include "support/saved_picture.h"
 
 namespace korvex::test {
 
@@ -55,15 +56,7 @@ class OutsideTools : public ImageTest {
 
     // A picture of palette indices on the layer, saved by image_save.
     Picture saved(int w, int h, int16_t format, const std::string& name) {
-        Picture p = pattern(w, h, 11);
-        std::memset(layer, 0, 64000);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) layer[y * 320 + x] = p.at(x, y);
-        EXPECT_EQ(image_save(PICTURE_LAYER, 0, 0, static_cast<int16_t>(w - 1),
-                             static_cast<int16_t>(h - 1), scratch.path(name).c_str(),
-                             p.palette.data(), format),
-                  0);
-        return p;
+        return picture_saved(PICTURE_LAYER, layer, scratch.path(name), w, h, format, 11);
     }
 };
 

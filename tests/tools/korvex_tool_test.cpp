@@ -1,5 +1,6 @@
 // The korvex command-line tool, run as a user runs it.
 #include "image/image_test_support.h"
+#include "support/saved_picture.h"
 #include "tools/tool_run.h"
 
 namespace korvex::test {
@@ -14,15 +15,7 @@ class KorvexTool : public ImageTest {
 
     // A picture saved by the library itself, as the start of a conversion.
     Picture saved(const std::string& name, int w, int h, int16_t format) {
-        Picture p = pattern(w, h, 5);
-        std::memset(layer, 0, 64000);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) layer[y * 320 + x] = p.at(x, y);
-        EXPECT_EQ(image_save(PICTURE_LAYER, 0, 0, static_cast<int16_t>(w - 1),
-                             static_cast<int16_t>(h - 1), scratch.path(name).c_str(),
-                             p.palette.data(), format),
-                  0);
-        return p;
+        return picture_saved(PICTURE_LAYER, layer, scratch.path(name), w, h, format, 5);
     }
     ::testing::AssertionResult holds(const std::string& name, const Picture& p) {
         std::memset(layer, LAYER_SENTINEL, 64000);
