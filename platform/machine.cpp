@@ -1,8 +1,11 @@
 #include "platform/machine.h"
 
+#include "platform/common/program_end.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace korvex::platform {
 
@@ -60,6 +63,7 @@ Machine::Machine(const MachineConfig& config)
       timer(interrupts, scheduler, *backend_), game_port(scheduler),
       sound_card(interrupts, scheduler, dma, *backend_, config.sound_card) {
     vga.on_mode_change = [this](uint8_t mode) { backend_->mode_changed(mode); };
+    end_signals_install();
     backend_->attach(*this);
     // The library prints nothing else; a setting it could not take is worth one line each.
     if (!problems_.empty()) {
@@ -85,6 +89,7 @@ bool Machine::input_pending() const {
 }
 
 void Machine::deliver() {
+    if (end_request_pending()) end_request_take();
     backend_->pump();
     mouse.deliver_report();
     scheduler.run_due(now());
@@ -96,8 +101,31 @@ void Machine::idle(WaitFor what, uint64_t deadline_ns) {
     deliver();
 }
 
+namespace {
+
+// A program's exit() from a thread of its own, while its main thread is still inside the
+// library: the static machine would be destroyed under that thread. Then it is left standing
+// (the process ends in a moment); exit() from the thread that uses the library destroys it.
+std::thread::id machine_thread;
+
+void keep_machine_if_exit_elsewhere() {
+    if (std::this_thread::get_id() != machine_thread) (void)the_machine.release();
+}
+
+void machine_made() {
+    static bool hooked = false;
+    machine_thread = std::this_thread::get_id();
+    if (!hooked) std::atexit(keep_machine_if_exit_elsewhere);
+    hooked = true;
+}
+
+} // namespace
+
 Machine& machine() {
-    if (!the_machine) the_machine = std::make_unique<Machine>(config_from_environment());
+    if (!the_machine) {
+        the_machine = std::make_unique<Machine>(config_from_environment());
+        machine_made();
+    }
     return *the_machine;
 }
 
@@ -111,6 +139,7 @@ void machine_reset(const MachineConfig& config) {
     service_due.store(false);
     service_next_due.store(UINT64_MAX);
     the_machine = std::make_unique<Machine>(config);
+    machine_made();
 }
 
 } // namespace korvex::platform

@@ -41,6 +41,11 @@ void play_in_window(const PlayOptions& o) {
         tool::fail(o.file + ": " + tool::library_message());
     if (frames == 0) tool::fail(o.file + ": the animation has no frames");
     window_title_set(("korvex play " + o.file).c_str());
+    char why[128];
+    if (!window_present(why, sizeof why))
+        tool::fail(std::string("no window (") + why +
+                   "): set DISPLAY to show one, or use --frames-out DIR to write the frames "
+                   "without one");
     vga_init();
     keyboard_install();
     const char* problem = nullptr;

@@ -2,7 +2,9 @@
 
 #include <thread>
 
-#if defined(__linux__) || defined(__APPLE__) || defined(__unix__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/prctl.h>
+
 #include <cerrno>
 #include <ctime>
 #endif
@@ -16,6 +18,12 @@ void cpu_relax() {
     __builtin_ia32_pause();
 #elif defined(__aarch64__)
     asm volatile("yield");
+#endif
+}
+
+void precise_sleeps_on_this_thread() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
 }
 
@@ -71,7 +79,7 @@ void WaitTimer::sleep_towards(uint64_t deadline_ns) {
     if (woke < wake) return; // woken early for another reason: nothing learnt
     uint64_t late = woke - wake;
     // Cover the latest lateness at once, with room; shrink by 1/64 per punctual sleep.
-    uint64_t wanted = late + late / 2 + 50'000;
+    uint64_t wanted = late + late / 4 + 20'000;
     uint64_t decayed = margin_ - margin_ / 64;
     margin_ = wanted > decayed ? wanted : decayed;
     if (margin_ < margin_min_) margin_ = margin_min_;

@@ -94,9 +94,11 @@ class WaitTimer {
     // Sleeps until the host moment given (or earlier, when woken for another reason).
     using SleepUntil = std::function<void(uint64_t host_ns)>;
 
-    static constexpr uint64_t MARGIN_MIN_NS = 100'000;
-    static constexpr uint64_t MARGIN_START_NS = 300'000;
-    static constexpr uint64_t MARGIN_MAX_NS = 2'000'000;
+    // A wake later than the ceiling makes a late frame (rule 2), not a longer spin: on a
+    // loaded host the spin would only take the processor from the threads that draw.
+    static constexpr uint64_t MARGIN_MIN_NS = 50'000;
+    static constexpr uint64_t MARGIN_START_NS = 200'000;
+    static constexpr uint64_t MARGIN_MAX_NS = 500'000;
 
     // `now` reads the host clock; `sleep` defaults to an absolute sleep on the monotonic clock
     // for times counted from `epoch` (clock_nanosleep with TIMER_ABSTIME where there is one).
@@ -121,6 +123,10 @@ class WaitTimer {
 
 // An absolute sleep on the monotonic clock to `epoch + ns`.
 void sleep_until_monotonic(std::chrono::steady_clock::time_point epoch, uint64_t ns);
+
+// Asks the host to wake the calling thread's sleeps when asked, without the slack it may add to
+// gather wake-ups (50 us on Linux by default); a thread that paces frames calls it once.
+void precise_sleeps_on_this_thread();
 
 // Tells the processor the caller is spinning.
 void cpu_relax();

@@ -32,4 +32,15 @@ bool sdl_api_load(std::string& why) {
     return failure.empty();
 }
 
+bool x11_io_error_handler_set(int (*handler)(void* display)) {
+    // Only the Xlib that SDL's X11 video opened: never loaded here.
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!xlib) return false;
+    using Handler = int (*)(void*);
+    auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (set) set(handler);
+    dlclose(xlib); // drops the reference taken above; SDL's stays
+    return set != nullptr;
+}
+
 } // namespace korvex::platform::sdl

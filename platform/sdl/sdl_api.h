@@ -84,6 +84,11 @@ extern Api api;
 // `why` when the library or one of its functions is missing.
 bool sdl_api_load(std::string& why);
 
+// Sets Xlib's handler for a lost connection to the X server (its own calls exit() on whichever
+// thread met the loss), when SDL's X11 video has loaded Xlib; false when it has not. The handler
+// must not return.
+bool x11_io_error_handler_set(int (*handler)(void* display));
+
 } // namespace korvex::platform::sdl
 
 #ifndef KORVEX_SDL_API_LOADER

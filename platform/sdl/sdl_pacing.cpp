@@ -4,10 +4,6 @@
 
 #include <chrono>
 
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
-
 namespace korvex::platform::sdl {
 
 Ticker::Ticker(Hooks hooks) : hooks_(std::move(hooks)) {
@@ -15,10 +11,8 @@ Ticker::Ticker(Hooks hooks) : hooks_(std::move(hooks)) {
 }
 
 void Ticker::run() {
-#ifdef __linux__
     // Wake when asked: the default slack of 50 us would make every timed call late.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-#endif
+    precise_sleeps_on_this_thread();
     std::unique_lock lock(mutex_);
     auto stopped = [this] { return stop_; };
     WaitTimer pacer(

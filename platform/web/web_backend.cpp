@@ -110,6 +110,11 @@ class WebBackend final : public Backend {
         machine.sound_card.output_attach(&audio_);
     }
 
+    bool window_present(std::string& why) override {
+        why.clear();
+        return true; // the page's canvas
+    }
+
     void mode_changed(uint8_t mode) override {
         shown_ = mode == 0x13;
         // The first frame drawn is the next retrace start's, so that the program's k-th wait

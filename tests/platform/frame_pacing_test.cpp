@@ -44,11 +44,10 @@ TEST(WaitTimer, SleepsShortOfTheDeadlineThenSpinsToIt) {
 TEST(WaitTimer, MarginFollowsTheHostsLatenessWithinItsBounds) {
     FakeHost host;
     uint64_t start_margin = host.timer.margin_ns();
-    host.late =
-        1'000'000; // a 1 ms oversleep: past the starting margin, the deadline is missed once
+    host.late = 300'000; // past the starting margin: the deadline is missed once
     host.timer.wait_until(host.now + 14'000'000);
     uint64_t widened = host.timer.margin_ns();
-    EXPECT_GT(widened, 1'000'000u);
+    EXPECT_GT(widened, 300'000u);
     EXPECT_LE(widened, WaitTimer::MARGIN_MAX_NS);
 
     // The same oversleep again now falls inside the margin: the wait ends on time.
