@@ -142,13 +142,15 @@ class SdlBackend final : public Backend {
 
     void shut_for_exit() {
         if (shut_.exchange(true)) return;
-        ticker_.reset();
+        bool program_thread = std::this_thread::get_id() == program_thread_;
+        // Another thread's exit() leaves the machine standing under the program's thread, which
+        // may still use the ticker and read the controllers' queue: their threads are left to
+        // the process's end.
+        if (program_thread) ticker_.reset();
         audio_.stop();
         window_open_.store(false, std::memory_order_relaxed);
         if (window_) window_->stop_for_exit();
-        // Another thread's exit() leaves the machine standing under the program's thread, which
-        // may still read the controllers' queue: their thread is left to the process's end.
-        if (std::this_thread::get_id() == program_thread_) controllers_.reset();
+        if (program_thread) controllers_.reset();
     }
 
     void mode_changed(uint8_t mode) override {
