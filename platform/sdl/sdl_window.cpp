@@ -266,7 +266,23 @@ void Window::apply_requests(Sdl& sdl) {
 void Window::toggle_fullscreen(Sdl& sdl) {
     bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN;
     SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    place_without_manager(sdl);
     sdl.redraw = true;
+}
+
+// Without a window manager the window is placed here as a manager would: over the whole screen
+// in fullscreen, centred at its own size otherwise, so that the picture stays centred and whole.
+void Window::place_without_manager(Sdl& sdl) {
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl.window), &screen) != 0) return;
+    if (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN) {
+        x11_place_without_manager(sdl.window, screen.x, screen.y, screen.w, screen.h);
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl.window, &w, &h);
+    x11_place_without_manager(sdl.window, screen.x + (screen.w - w) / 2,
+                              screen.y + (screen.h - h) / 2, w, h);
 }
 
 void Window::close_video(Sdl& sdl) {
@@ -460,9 +476,11 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
         }
         if (shown != sdl.shown) {
             sdl.shown = shown;
-            if (shown)
+            if (shown) {
                 SDL_ShowWindow(sdl.window);
-            else
+                if (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN)
+                    place_without_manager(sdl);
+            } else
                 SDL_HideWindow(sdl.window);
             sdl.redraw = shown;
         }

@@ -101,6 +101,7 @@ class Window {
     void request_close();
     void apply_requests(Sdl& sdl);
     static void toggle_fullscreen(Sdl& sdl);
+    static void place_without_manager(Sdl& sdl);
 
     const DisplaySettings settings_;
     const TimePoint epoch_;
