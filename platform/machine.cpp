@@ -1,6 +1,7 @@
 #include "platform/machine.h"
 
 #include "platform/common/program_end.h"
+#include "platform/common/report.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,12 +26,17 @@ std::unique_ptr<Backend> make_backend(const MachineConfig& config, std::string& 
 }
 
 std::unique_ptr<Machine> the_machine;
+bool problems_asked = false;
 uint32_t generation = 1;
 
 } // namespace
 
+void settings_problems_asked() {
+    problems_asked = true;
+}
+
 void Backend::stuck(const char* why) {
-    std::fprintf(stderr, "korvex: %s\n", why);
+    report("%s", why);
     std::fflush(stdout);
     std::_Exit(3);
 }
@@ -65,12 +71,15 @@ Machine::Machine(const MachineConfig& config)
     vga.on_mode_change = [this](uint8_t mode) { backend_->mode_changed(mode); };
     end_signals_install();
     backend_->attach(*this);
-    // The library prints nothing else; a setting it could not take is worth one line each.
-    if (!problems_.empty()) {
+    // The library prints nothing else; a setting it could not take is worth one line each, once:
+    // not again for a later machine, nor when the program says so itself.
+    static std::string reported;
+    if (!problems_.empty() && !problems_asked && problems_ != reported) {
+        reported = problems_;
         size_t start = 0;
         while (start < problems_.size()) {
             size_t end = problems_.find('\n', start);
-            std::fprintf(stderr, "korvex: %s\n", problems_.substr(start, end - start).c_str());
+            report("%s, read by %s", problems_.substr(start, end - start).c_str(), program_name());
             start = end + 1;
         }
     }

@@ -86,6 +86,10 @@ class Machine {
     bool cpu_386 = true;  // the processor check; there is no older processor to find
 };
 
+// The program reads the settings' problems itself (settings_problems): a machine made from now
+// on does not report them.
+void settings_problems_asked();
+
 // The one machine, made on first use from the environment.
 Machine& machine();
 // Replaces the machine by a fresh one (headless controls, tests).

@@ -37,6 +37,7 @@
 #include "korvex/korvex.h"
 #include "platform/common/frame_pacing.h"
 #include "platform/common/program_end.h"
+#include "platform/common/report.h"
 #include "platform/common/window_requests.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_audio.h"
@@ -109,8 +110,7 @@ class SdlBackend final : public Backend {
         if (loaded && controllers_on_) {
             std::string error;
             controllers_ = sdl::Controllers::open(epoch_, error);
-            if (!controllers_)
-                std::fprintf(stderr, "korvex: no game controllers (%s)\n", error.c_str());
+            if (!controllers_) report("no game controllers (%s)", error.c_str());
         }
         sdl::Ticker::Hooks hooks;
         hooks.now = [this] { return host_now(); };
@@ -231,16 +231,14 @@ class SdlBackend final : public Backend {
         if (window_asked_ || window_told_) return;
         window_told_ = true;
         if (sdl_missing_)
-            std::fprintf(stderr,
-                         "korvex: no window, sound or game controllers (%s); the program runs on "
-                         "without them (KORVEX_PLATFORM=headless does so on purpose)\n",
-                         window_problem_.c_str());
+            report("no window, sound or game controllers (%s); the program runs on "
+                   "without them (KORVEX_PLATFORM=headless does so on purpose)",
+                   window_problem_.c_str());
         else
-            std::fprintf(stderr,
-                         "korvex: no window (%s); the program runs on without one (set DISPLAY "
-                         "to show it, or KORVEX_PLATFORM=headless to run without one on "
-                         "purpose)\n",
-                         window_problem_.c_str());
+            report("no window (%s); the program runs on without one (set DISPLAY "
+                   "to show it, or KORVEX_PLATFORM=headless to run without one on "
+                   "purpose)",
+                   window_problem_.c_str());
     }
 
     // The display went away (the window thread has said so and is parked): from here on the

@@ -7,6 +7,7 @@
 
 #include "platform/common/pointer_pixels.h"
 #include "platform/common/program_end.h"
+#include "platform/common/report.h"
 #include "platform/common/screen_pixels.h"
 #include "platform/common/window_requests.h"
 #include "platform/machine.h"
@@ -46,8 +47,8 @@ thread_local Window* window_of_this_thread = nullptr;
 int display_lost(void*) {
     static std::atomic<bool> said{false};
     if (!said.exchange(true))
-        std::fprintf(stderr, "korvex: the display went away (the connection to the X server "
-                             "was lost)\n");
+        report("the display went away (the connection to the X server "
+               "was lost)");
     Window* w = window_of_this_thread;
     if (!w) {
         std::fflush(nullptr);
@@ -501,8 +502,8 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
         else if (!sdl.close_at)
             sdl.close_at = now_ns();
         if (sdl.close_at && now_ns() - sdl.close_at > CLOSE_GRACE_NS) {
-            std::fprintf(stderr, "korvex: the program did not stop when its window was closed; "
-                                 "ending it\n");
+            report("the program did not stop when its window was closed; "
+                   "ending it");
             std::_Exit(1);
         }
     }
