@@ -20,8 +20,10 @@
 // The mouse service's pointer, when shown, goes with each frame and is drawn over it in the window.
 // The screenshot key calls the program's saver here, at a service point on the program's thread
 // (never on the window's). Closing the window calls the program's close handler there too; a
-// program without one ends as its own shutdown would: lib_close, then exit status 0. When no window
-// can be opened the program runs on without one, and says so once. The sound card plays into an
+// program without one ends as its own shutdown would: lib_close, then exit status 0; SIGINT and
+// SIGTERM and a lost display are close requests too (common/program_end.h). When no window can
+// be opened the program runs on without one, and says so once, unless it asked (window_present).
+// The order of shutdown at exit is this backend's (shut_for_exit, exit_hook_arm). The sound card plays into an
 // audio device whose own thread runs the card and its interrupt handler (sdl_audio.h).
 // SDL2 itself is opened when the backend attaches (sdl_api.h); without it the program runs on
 // as without a window, silent and without controllers, and says so once.
