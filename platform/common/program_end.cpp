@@ -34,16 +34,17 @@ void on_alarm(int) {
     static const char line[] = "korvex: the program did not stop when asked to; ending it\n";
     ssize_t ignored = write(2, line, sizeof line - 1);
     (void)ignored;
-    _exit(watched_status.load());
+    std::_Exit(watched_status.load());
 }
 #endif
 
+#ifndef __EMSCRIPTEN__
 void on_signal(int signo) {
     int status = 128 + signo;
     int none = -1;
     if (!raised.compare_exchange_strong(none, status)) {
         // Asked again before the program took the first request: it is not listening.
-        if (!ending.load()) _exit(status);
+        if (!ending.load()) std::_Exit(status);
         return;
     }
     service_due.store(true, std::memory_order_relaxed);
@@ -71,6 +72,7 @@ void install(int signo) {
     if (old != SIG_DFL) std::signal(signo, old);
 #endif
 }
+#endif // __EMSCRIPTEN__
 
 } // namespace
 

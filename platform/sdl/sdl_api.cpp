@@ -40,6 +40,7 @@ bool sdl_api_load(std::string& why) {
     return failure.empty();
 }
 
+#ifdef SDL_VIDEO_DRIVER_X11
 bool x11_io_error_handler_set(int (*handler)(void* display)) {
     // Only the Xlib that SDL's X11 video opened: never loaded here.
     void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
@@ -82,5 +83,13 @@ bool x11_place_without_manager(SDL_Window* window, int x, int y, int w, int h) {
     dlclose(xlib);
     return placed;
 }
+#else
+bool x11_io_error_handler_set(int (*)(void*)) {
+    return false;
+}
+bool x11_place_without_manager(SDL_Window*, int, int, int, int) {
+    return false;
+}
+#endif
 
 } // namespace korvex::platform::sdl
