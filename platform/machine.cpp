@@ -25,7 +25,7 @@ std::unique_ptr<Backend> make_backend(const MachineConfig& config, std::string& 
     return entry->make(config.settings);
 }
 
-std::unique_ptr<Machine> the_machine;
+Machine* the_machine = nullptr; // see machine_end_at_exit
 bool problems_asked = false;
 uint32_t generation = 1;
 
@@ -112,27 +112,36 @@ void Machine::idle(WaitFor what, uint64_t deadline_ns) {
 
 namespace {
 
-// A program's exit() from a thread of its own, while its main thread is still inside the
-// library: the static machine would be destroyed under that thread. Then it is left standing
-// (the process ends in a moment); exit() from the thread that uses the library destroys it.
+// The one machine is destroyed at exit by the thread that made it. A program's exit() from a
+// thread of its own, while its main thread may still be inside the library, leaves it standing
+// (the process ends in a moment) and writes nothing that thread reads.
 std::thread::id machine_thread;
 
-void keep_machine_if_exit_elsewhere() {
-    if (std::this_thread::get_id() != machine_thread) (void)the_machine.release();
+bool exiting = false;
+
+void machine_end_at_exit() {
+    if (std::this_thread::get_id() != machine_thread) return;
+    exiting = true;
+    delete the_machine;
+    the_machine = nullptr;
 }
 
 void machine_made() {
     static bool hooked = false;
     machine_thread = std::this_thread::get_id();
-    if (!hooked) std::atexit(keep_machine_if_exit_elsewhere);
+    if (!hooked) std::atexit(machine_end_at_exit);
     hooked = true;
 }
 
 } // namespace
 
+bool process_exiting() {
+    return exiting;
+}
+
 Machine& machine() {
     if (!the_machine) {
-        the_machine = std::make_unique<Machine>(config_from_environment());
+        the_machine = new Machine(config_from_environment());
         machine_made();
     }
     return *the_machine;
@@ -144,10 +153,11 @@ uint32_t machine_generation() {
 
 void machine_reset(const MachineConfig& config) {
     ++generation;
-    the_machine.reset();
+    delete the_machine;
+    the_machine = nullptr;
     service_due.store(false);
     service_next_due.store(UINT64_MAX);
-    the_machine = std::make_unique<Machine>(config);
+    the_machine = new Machine(config);
     machine_made();
 }
 

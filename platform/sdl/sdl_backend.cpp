@@ -23,10 +23,10 @@
 // program without one ends as its own shutdown would: lib_close, then exit status 0; SIGINT and
 // SIGTERM and a lost display are close requests too (common/program_end.h). When no window can
 // be opened the program runs on without one, and says so once, unless it asked (window_present).
-// The order of shutdown at exit is this backend's (shut_for_exit, exit_hook_arm). The sound card plays into an
-// audio device whose own thread runs the card and its interrupt handler (sdl_audio.h).
-// SDL2 itself is opened when the backend attaches (sdl_api.h); without it the program runs on
-// as without a window, silent and without controllers, and says so once.
+// The order of shutdown at exit is this backend's (shut_for_exit, exit_hook_arm). The sound card
+// plays into an audio device whose own thread runs the card and its interrupt handler
+// (sdl_audio.h). SDL2 itself is opened when the backend attaches (sdl_api.h); without it the
+// program runs on as without a window, silent and without controllers, and says so once.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -85,7 +85,10 @@ class SdlBackend final : public Backend {
           timer_([this] { return host_now(); }, epoch_),
           controllers_on_(settings.on("KORVEX_CONTROLLERS")) {}
     ~SdlBackend() override {
-        close_window();
+        if (process_exiting())
+            shut_for_exit(); // the order of shutdown at exit, without closing the video
+        else
+            close_window();
         SdlBackend* self = this;
         exit_owner.compare_exchange_strong(self, nullptr);
     }
