@@ -29,12 +29,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "plain_sdl_present: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* w = SDL_CreateWindow("plain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960,
-                                     720, 0);
+    SDL_Window* w =
+        SDL_CreateWindow("plain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720, 0);
     SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : NULL;
-    SDL_Texture* t = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888,
-                                           SDL_TEXTUREACCESS_STREAMING, 320, 200)
-                       : NULL;
+    SDL_Texture* t =
+        r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200)
+          : NULL;
     if (!t) {
         fprintf(stderr, "plain_sdl_present: %s\n", SDL_GetError());
         return 1;
