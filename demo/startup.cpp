@@ -11,6 +11,8 @@
 #include "demo/demo_state.h"
 #include "demo/sprite_sheet_places.h"
 #include "korvex/korvex.hpp"
+#include "korvex/machine_controls.h"
+#include "korvex/window.h"
 
 namespace demo {
 
@@ -71,6 +73,16 @@ void demo_startup() {
     if (lib_init(2, 0, 0) != 0) {
         lib_close();
         print_library_message();
+        std::exit(1);
+    }
+    // Without a display there is nothing to see: say how to get one, or how to run without.
+    char why[128];
+    if (!window_present(why, sizeof why) && !headless_backend_active()) {
+        std::fprintf(stderr,
+                     "korvex-demo: no window (%s): set DISPLAY to show one, or "
+                     "KORVEX_PLATFORM=headless to run without\n",
+                     why);
+        lib_close();
         std::exit(1);
     }
     vga_init();

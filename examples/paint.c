@@ -13,6 +13,8 @@
 #include <string.h>
 
 #include <korvex/korvex.h>
+#include <korvex/machine_controls.h>
+#include <korvex/window.h>
 
 #define KVX_KEY_F2 0x3C
 #define CANVAS_BOTTOM 179 /* the bar takes rows 180 to 199 */
@@ -54,6 +56,16 @@ int main(int argc, char** argv) {
         char message[33] = {0};
         lib_error_text(message);
         printf("Korvex did not start: %.32s\n", message);
+        return 1;
+    }
+    /* Without a display there is nothing to see: say how to get one, or how to run without. */
+    char why[128];
+    if (!window_present(why, sizeof why) && !headless_backend_active()) {
+        fprintf(stderr,
+                "%s: no window (%s): set DISPLAY to show one, or KORVEX_PLATFORM=headless "
+                "to run without\n",
+                argv[0], why);
+        lib_close();
         return 1;
     }
     vga_init();

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <korvex/korvex.hpp>
+#include <korvex/machine_controls.h>
+#include <korvex/window.h>
 
 namespace {
 
@@ -84,6 +86,16 @@ int main(int argc, char** argv) {
     }
     if (lib_init(1, 0, 0) != 0) {
         std::printf("Korvex did not start: %s\n", korvex::lib_error_text().c_str());
+        return 1;
+    }
+    // Without a display there is nothing to see: say how to get one, or how to run without.
+    char why[128];
+    if (!window_present(why, sizeof why) && !headless_backend_active()) {
+        std::fprintf(stderr,
+                     "%s: no window (%s): set DISPLAY to show one, or KORVEX_PLATFORM=headless to "
+                     "run without\n",
+                     argv[0], why);
+        lib_close();
         return 1;
     }
     vga_init();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "platform/settings.h"
 
@@ -48,6 +49,14 @@ class Backend : public Clock {
     // Moves a virtual clock on by `ns`, running the machine's events at their moments as it
     // passes them; a real clock ignores it.
     virtual void time_advance(uint64_t) {}
+
+    // Whether the program's pictures reach a window (a page's canvas counts); when not, `why`
+    // says why. A backend that opens its window on first use opens it here (hidden), and then
+    // leaves saying what happens without one to the program that asked.
+    virtual bool window_present(std::string& why) {
+        why = "the headless backend shows no window";
+        return false;
+    }
 
     // The program is ending because a wait can never finish; print why and exit.
     [[noreturn]] virtual void stuck(const char* why);

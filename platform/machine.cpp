@@ -1,8 +1,12 @@
 #include "platform/machine.h"
 
+#include "platform/common/program_end.h"
+#include "platform/common/report.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace korvex::platform {
 
@@ -21,13 +25,18 @@ std::unique_ptr<Backend> make_backend(const MachineConfig& config, std::string& 
     return entry->make(config.settings);
 }
 
-std::unique_ptr<Machine> the_machine;
+Machine* the_machine = nullptr; // see machine_end_at_exit
+bool problems_asked = false;
 uint32_t generation = 1;
 
 } // namespace
 
+void settings_problems_asked() {
+    problems_asked = true;
+}
+
 void Backend::stuck(const char* why) {
-    std::fprintf(stderr, "korvex: %s\n", why);
+    report("%s", why);
     std::fflush(stdout);
     std::_Exit(3);
 }
@@ -60,13 +69,17 @@ Machine::Machine(const MachineConfig& config)
       timer(interrupts, scheduler, *backend_), game_port(scheduler),
       sound_card(interrupts, scheduler, dma, *backend_, config.sound_card) {
     vga.on_mode_change = [this](uint8_t mode) { backend_->mode_changed(mode); };
+    end_signals_install();
     backend_->attach(*this);
-    // The library prints nothing else; a setting it could not take is worth one line each.
-    if (!problems_.empty()) {
+    // The library prints nothing else; a setting it could not take is worth one line each, once:
+    // not again for a later machine, nor when the program says so itself.
+    static std::string reported;
+    if (!problems_.empty() && !problems_asked && problems_ != reported) {
+        reported = problems_;
         size_t start = 0;
         while (start < problems_.size()) {
             size_t end = problems_.find('\n', start);
-            std::fprintf(stderr, "korvex: %s\n", problems_.substr(start, end - start).c_str());
+            report("%s, read by %s", problems_.substr(start, end - start).c_str(), program_name());
             start = end + 1;
         }
     }
@@ -85,6 +98,7 @@ bool Machine::input_pending() const {
 }
 
 void Machine::deliver() {
+    if (end_request_pending()) end_request_take();
     backend_->pump();
     mouse.deliver_report();
     scheduler.run_due(now());
@@ -96,8 +110,40 @@ void Machine::idle(WaitFor what, uint64_t deadline_ns) {
     deliver();
 }
 
+namespace {
+
+// The one machine is destroyed at exit by the thread that made it. A program's exit() from a
+// thread of its own, while its main thread may still be inside the library, leaves it standing
+// (the process ends in a moment) and writes nothing that thread reads.
+std::thread::id machine_thread;
+
+bool exiting = false;
+
+void machine_end_at_exit() {
+    if (std::this_thread::get_id() != machine_thread) return;
+    exiting = true;
+    delete the_machine;
+    the_machine = nullptr;
+}
+
+void machine_made() {
+    static bool hooked = false;
+    machine_thread = std::this_thread::get_id();
+    if (!hooked) std::atexit(machine_end_at_exit);
+    hooked = true;
+}
+
+} // namespace
+
+bool process_exiting() {
+    return exiting;
+}
+
 Machine& machine() {
-    if (!the_machine) the_machine = std::make_unique<Machine>(config_from_environment());
+    if (!the_machine) {
+        the_machine = new Machine(config_from_environment());
+        machine_made();
+    }
     return *the_machine;
 }
 
@@ -107,10 +153,12 @@ uint32_t machine_generation() {
 
 void machine_reset(const MachineConfig& config) {
     ++generation;
-    the_machine.reset();
+    delete the_machine;
+    the_machine = nullptr;
     service_due.store(false);
     service_next_due.store(UINT64_MAX);
-    the_machine = std::make_unique<Machine>(config);
+    the_machine = new Machine(config);
+    machine_made();
 }
 
 } // namespace korvex::platform

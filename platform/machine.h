@@ -24,10 +24,10 @@
 #include "platform/devices/interval_timer.h"
 #include "platform/devices/keyboard_controller.h"
 #include "platform/devices/mouse.h"
-#include "platform/scheduler.h"
-#include "platform/settings.h"
 #include "platform/devices/sound_card.h"
 #include "platform/devices/vga.h"
+#include "platform/scheduler.h"
+#include "platform/settings.h"
 
 namespace korvex::platform {
 
@@ -85,6 +85,13 @@ class Machine {
     SoundCard sound_card; // last: it stops the audio device's thread before the others go
     bool cpu_386 = true;  // the processor check; there is no older processor to find
 };
+
+// The program reads the settings' problems itself (settings_problems): a machine made from now
+// on does not report them.
+void settings_problems_asked();
+
+// True while the process's exit destroys the machine (a backend then ends as at exit).
+bool process_exiting();
 
 // The one machine, made on first use from the environment.
 Machine& machine();

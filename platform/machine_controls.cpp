@@ -286,6 +286,7 @@ KORVEX_API uint32_t headless_base_memory_free(void) {
 extern "C" {
 
 KORVEX_API const char* settings_problems(void) {
+    platform::settings_problems_asked();
     const std::string& p = machine().settings_problems();
     return p.empty() ? nullptr : p.c_str();
 }

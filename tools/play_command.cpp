@@ -52,6 +52,11 @@ void play_in_window(const PlayOptions& o) {
         tool::fail(o.file + ": " + tool::library_message());
     uint32_t played = frames_played(o.file, frames);
     window_title_set(("korvex play " + o.file).c_str());
+    char why[128];
+    if (!window_present(why, sizeof why))
+        tool::fail(std::string("no window (") + why +
+                   "): set DISPLAY to show one, or use --frames-out DIR to write the frames "
+                   "without one");
     vga_init();
     keyboard_install();
     const char* problem = nullptr;

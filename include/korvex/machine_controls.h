@@ -24,12 +24,23 @@ KORVEX_API void headless_reset(void);
 /* -1 when the machine runs on the headless backend (virtual clock, no window). */
 KORVEX_API int16_t headless_backend_active(void);
 
+/* ---- The library's own lines ---- */
+/* The few lines the library writes by itself (no window, no sound, a setting it could not take,
+ * the display gone, a program that would not stop when asked) go to stderr as "korvex: LINE".
+ * With a sink set, each LINE goes to it instead (without "korvex: " and without a newline), on
+ * whichever thread said it (the window's, for a lost display), one call at a time: a program may
+ * route the lines elsewhere, prefix them, or silence them (a sink that does nothing). A null
+ * sink puts stderr back. The line a program gets when it ignored a signal for 3 seconds is
+ * written to stderr from the signal handler, past any sink. */
+KORVEX_API void report_sink_set(void (*sink)(const char* line, void* context), void* context);
+
 /* ---- Settings (the KORVEX_* environment variables) ---- */
 /* The settings the machine could not take, one line each, e.g.
  *   KORVEX_SCALE="99" is not valid: expected a whole number from 1 to 16; using 3
  * or NULL when every one was good. A bad setting never ends the program: its default stands in,
- * the line is also written to stderr when the machine is made, and a program that would rather
- * stop (the library's own programs do, with status 2) reads it here. */
+ * and the library reports each line once ("..., read by PROGRAM") when the machine is made,
+ * unless the program asks here first: then saying so is the program's (the library's own
+ * programs stop, with status 2). */
 KORVEX_API const char* settings_problems(void);
 /* Every setting with its values, default and one line of help, for a program's --help. */
 KORVEX_API const char* settings_help(void);

@@ -13,6 +13,19 @@
  * program's thread at its next service point, window_close_requested() answers -1 from then on,
  * and the window stays until the program leaves the 320x200 mode or ends.
  *
+ * Ending on request. SIGINT and SIGTERM (where the program left their default action), and the
+ * display going away, are close requests too: with a close handler set, the handler is called
+ * as for a close of the window; without one the program ends as its own shutdown would,
+ * lib_close then exit, with status 128 + the signal's number (130 for SIGINT, 143 for SIGTERM),
+ * or 1 when the display went away (after one line saying so). This holds on every backend and
+ * in every wait. A program that does not reach a service point within 3 seconds of a signal, or
+ * is sent a second one before it did, ends at once with that status.
+ *
+ * No window. When the SDL backend cannot open its window (no display, no SDL2), the program
+ * runs on without one and the library says so once on stderr, unless the program asked first:
+ * window_present answers whether there is a window (opening it, still hidden, when it was not
+ * open), and a program that needs one ends itself with a line naming the ways out.
+ *
  * The headless backend has no window: it never calls the saver or the close handler, and
  * ignores the title and fullscreen toggles.
  */
@@ -36,6 +49,11 @@ KORVEX_API int16_t window_close_requested(void);
 /* The window's title (at most 255 bytes of UTF-8; a null pointer or "" for the program's
  * name), now or when the window opens. */
 KORVEX_API void window_title_set(const char* title);
+/* -1 when the program's pictures reach a window (under SDL the window is opened, hidden until
+ * the 320x200 mode, if it was not), 0 when they do not: the headless backend, no display, no
+ * SDL2, or a display that went away. When `reason` is not null it gets why not ("" with a
+ * window), cut to `capacity` bytes with its terminating zero. */
+KORVEX_API int16_t window_present(char* reason, uint16_t capacity);
 /* Switches between the window and fullscreen, as Alt+Enter does. */
 KORVEX_API void window_fullscreen_toggle(void);
 

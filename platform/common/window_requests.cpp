@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "korvex/window.h"
+#include "platform/machine.h"
 
 namespace korvex::platform {
 
@@ -61,6 +62,17 @@ KORVEX_API void window_title_set(const char* text) {
     std::lock_guard lock(title_mutex);
     title = text ? std::string(text).substr(0, 255) : std::string();
     ++title_generation;
+}
+
+KORVEX_API int16_t window_present(char* reason, uint16_t capacity) {
+    std::string why;
+    bool present = machine().backend().window_present(why);
+    if (reason && capacity > 0) {
+        size_t n = why.size() < capacity - 1u ? why.size() : capacity - 1u;
+        why.copy(reason, n);
+        reason[n] = '\0';
+    }
+    return present ? -1 : 0;
 }
 
 KORVEX_API void window_fullscreen_toggle(void) {

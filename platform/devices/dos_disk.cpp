@@ -1,5 +1,7 @@
 #include "platform/devices/dos_disk.h"
 
+#include "platform/common/report.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -113,10 +115,9 @@ DosDisk::DosDisk(InterruptController& interrupts, const DiskConfig& config)
     drives_[2].follows_host_cwd = true;
     for (uint8_t d = 0; d < 26; ++d) {
         if (config.folders[d].empty() || drive_map(d, config.folders[d])) continue;
-        std::fprintf(stderr,
-                     "korvex: KORVEX_DRIVE_%c=\"%.200s\" is not a folder; drive %c: "
-                     "stays as it was\n",
-                     'A' + d, config.folders[d].c_str(), 'A' + d);
+        report("KORVEX_DRIVE_%c=\"%.200s\" is not a folder; drive %c: "
+               "stays as it was",
+               'A' + d, config.folders[d].c_str(), 'A' + d);
     }
 }
 

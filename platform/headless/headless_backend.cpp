@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/common/report.h"
 #include "platform/machine.h"
 
 namespace korvex::platform {
@@ -91,10 +92,9 @@ class HeadlessBackend final : public Backend {
             return;
         }
         now_ = limit_ns_;
-        std::fprintf(stderr,
-                     "korvex: KORVEX_HEADLESS_SECONDS=%llu: that many virtual seconds have "
-                     "passed; the program is ended (headless backend)\n",
-                     static_cast<unsigned long long>(limit_ns_ / NS_PER_SECOND));
+        report("KORVEX_HEADLESS_SECONDS=%llu: that many virtual seconds have "
+               "passed; the program is ended (headless backend)",
+               static_cast<unsigned long long>(limit_ns_ / NS_PER_SECOND));
         std::fflush(nullptr);
         std::_Exit(0);
     }

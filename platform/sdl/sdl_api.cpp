@@ -1,13 +1,20 @@
 #define KORVEX_SDL_API_LOADER
 #include "platform/sdl/sdl_api.h"
 
+#include <SDL_syswm.h>
 #include <dlfcn.h>
+
+#include <cstdio>
 
 #include <mutex>
 
 namespace korvex::platform::sdl {
 
 Api api;
+
+namespace {
+void* sdl_library = nullptr;
+} // namespace
 
 bool sdl_api_load(std::string& why) {
     static std::once_flag once;
@@ -17,6 +24,7 @@ bool sdl_api_load(std::string& why) {
         // development files only).
         void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!library) library = dlopen("libSDL2.so", RTLD_NOW | RTLD_LOCAL);
+        sdl_library = library;
         if (!library) {
             const char* e = dlerror();
             failure = std::string("SDL2 cannot be loaded: ") + (e ? e : "not found");
@@ -31,5 +39,57 @@ bool sdl_api_load(std::string& why) {
     why = failure;
     return failure.empty();
 }
+
+#ifdef SDL_VIDEO_DRIVER_X11
+bool x11_io_error_handler_set(int (*handler)(void* display)) {
+    // Only the Xlib that SDL's X11 video opened: never loaded here.
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!xlib) return false;
+    using Handler = int (*)(void*);
+    auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (set) set(handler);
+    dlclose(xlib); // drops the reference taken above; SDL's stays
+    return set != nullptr;
+}
+
+bool x11_place_without_manager(SDL_Window* window, int x, int y, int w, int h) {
+    auto info_of = reinterpret_cast<SDL_bool (*)(SDL_Window*, SDL_SysWMinfo*)>(
+        sdl_library ? dlsym(sdl_library, "SDL_GetWindowWMInfo") : nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!info_of || !info_of(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!xlib) return false;
+    auto intern =
+        reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(xlib, "XInternAtom"));
+    auto owner = reinterpret_cast<Window (*)(Display*, Atom)>(dlsym(xlib, "XGetSelectionOwner"));
+    auto screen = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XDefaultScreen"));
+    auto place = reinterpret_cast<int (*)(Display*, Window, int, int, unsigned, unsigned)>(
+        dlsym(xlib, "XMoveResizeWindow"));
+    auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XFlush"));
+    bool placed = false;
+    if (intern && owner && screen && place && flush) {
+        Display* d = info.info.x11.display;
+        char name[24];
+        std::snprintf(name, sizeof name, "WM_S%d", screen(d));
+        // A manager owns the selection WM_Sn of its screen.
+        if (owner(d, intern(d, name, False)) == None) {
+            place(d, info.info.x11.window, x, y, static_cast<unsigned>(w),
+                  static_cast<unsigned>(h));
+            flush(d);
+            placed = true;
+        }
+    }
+    dlclose(xlib);
+    return placed;
+}
+#else
+bool x11_io_error_handler_set(int (*)(void*)) {
+    return false;
+}
+bool x11_place_without_manager(SDL_Window*, int, int, int, int) {
+    return false;
+}
+#endif
 
 } // namespace korvex::platform::sdl

@@ -26,8 +26,10 @@
     X(SDL_GameControllerGetJoystick)                                                               \
     X(SDL_GameControllerOpen)                                                                      \
     X(SDL_GetCurrentVideoDriver)                                                                   \
+    X(SDL_GetDisplayBounds)                                                                        \
     X(SDL_GetError)                                                                                \
     X(SDL_GetRendererOutputSize)                                                                   \
+    X(SDL_GetWindowDisplayIndex)                                                                   \
     X(SDL_GetWindowFlags)                                                                          \
     X(SDL_GetWindowSize)                                                                           \
     X(SDL_HideWindow)                                                                              \
@@ -84,6 +86,16 @@ extern Api api;
 // `why` when the library or one of its functions is missing.
 bool sdl_api_load(std::string& why);
 
+// Sets Xlib's handler for a lost connection to the X server (its own calls exit() on whichever
+// thread met the loss), when SDL's X11 video has loaded Xlib; false when it has not. The handler
+// must not return.
+bool x11_io_error_handler_set(int (*handler)(void* display));
+
+// Without a window manager on X, nothing carries out SDL's fullscreen request (a message to the
+// manager), yet SDL draws as if the window filled the screen. Where no manager runs, this moves
+// and sizes the window to the rectangle given itself; false where one runs (or not on X).
+bool x11_place_without_manager(SDL_Window* window, int x, int y, int w, int h);
+
 } // namespace korvex::platform::sdl
 
 #ifndef KORVEX_SDL_API_LOADER
@@ -102,8 +114,10 @@ bool sdl_api_load(std::string& why);
 #define SDL_GameControllerGetJoystick KORVEX_SDL_ROUTE(SDL_GameControllerGetJoystick)
 #define SDL_GameControllerOpen KORVEX_SDL_ROUTE(SDL_GameControllerOpen)
 #define SDL_GetCurrentVideoDriver KORVEX_SDL_ROUTE(SDL_GetCurrentVideoDriver)
+#define SDL_GetDisplayBounds KORVEX_SDL_ROUTE(SDL_GetDisplayBounds)
 #define SDL_GetError KORVEX_SDL_ROUTE(SDL_GetError)
 #define SDL_GetRendererOutputSize KORVEX_SDL_ROUTE(SDL_GetRendererOutputSize)
+#define SDL_GetWindowDisplayIndex KORVEX_SDL_ROUTE(SDL_GetWindowDisplayIndex)
 #define SDL_GetWindowFlags KORVEX_SDL_ROUTE(SDL_GetWindowFlags)
 #define SDL_GetWindowSize KORVEX_SDL_ROUTE(SDL_GetWindowSize)
 #define SDL_HideWindow KORVEX_SDL_ROUTE(SDL_HideWindow)

@@ -2,11 +2,10 @@
 //
 // The clock is the host's monotonic clock from the moment the backend starts, so the retrace
 // schedule (retrace k starts at k * RETRACE_PERIOD_NS) runs at the mode's 70.086 Hz whatever the
-// host display does. Waits follow it to a few microseconds (sleep, then spin: sdl_pacing.h).
-// A host that wakes the program late (a preempted thread, a busy virtual machine) must not make
-// it miss the 64 us retrace pulse: a wait that ends late returns at its deadline on the
-// program's clock, which holds back by the overshoot until the program's next wait. A late wake
-// thus makes a late frame, never a skipped retrace, and the schedule keeps the host's time.
+// host display does. Waits and frames follow the pacing policy every backend shares
+// (platform/common/frame_pacing.h): an absolute sleep to a short measured margin before the
+// deadline, then a spin; a wait that ends late returns at its deadline on the program's clock,
+// so a late wake makes a late frame, never a skipped retrace.
 // At each retrace start while the 320x200 mode is on, the screen and colour registers are handed
 // to the window thread (sdl_window.h), which converts and shows them; the program's thread never
 // waits for the host's display. The window opens hidden at the first switch to mode 13h and is
@@ -21,27 +20,33 @@
 // The mouse service's pointer, when shown, goes with each frame and is drawn over it in the window.
 // The screenshot key calls the program's saver here, at a service point on the program's thread
 // (never on the window's). Closing the window calls the program's close handler there too; a
-// program without one ends as its own shutdown would: lib_close, then exit status 0. When no window
-// can be opened the program runs on without one, and says so once. The sound card plays into an
-// audio device whose own thread runs the card and its interrupt handler (sdl_audio.h).
-// SDL2 itself is opened when the backend attaches (sdl_api.h); without it the program runs on
-// as without a window, silent and without controllers, and says so once.
+// program without one ends as its own shutdown would: lib_close, then exit status 0; SIGINT and
+// SIGTERM and a lost display are close requests too (common/program_end.h). When no window can
+// be opened the program runs on without one, and says so once, unless it asked (window_present).
+// The order of shutdown at exit is this backend's (shut_for_exit, exit_hook_arm). The sound card
+// plays into an audio device whose own thread runs the card and its interrupt handler
+// (sdl_audio.h). SDL2 itself is opened when the backend attaches (sdl_api.h); without it the
+// program runs on as without a window, silent and without controllers, and says so once.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "korvex/korvex.h"
+#include "platform/common/frame_pacing.h"
+#include "platform/common/program_end.h"
+#include "platform/common/report.h"
+#include "platform/common/window_requests.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_controllers.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_settings.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/common/window_requests.h"
 // Last: it routes SDL's names through the library loaded at run time.
 #include "platform/sdl/sdl_api.h"
 
@@ -49,48 +54,74 @@ namespace korvex::platform {
 
 namespace {
 
-using sdl::Pacer;
-
 class SdlBackend;
-SdlBackend* window_owner = nullptr; // the backend whose window is open, for the exit hook
+// The backend whose threads the exit hook stops: the one machine's.
+std::atomic<SdlBackend*> exit_owner{nullptr};
+void exit_hook(int status);
+
+// Exit handlers run in the reverse order of their registration, and every library loaded after
+// a registration (the graphics driver the window thread loads, the audio driver's) registers its
+// own after it: those run first, while a thread of ours may still be inside them. So the hook is
+// registered again after each step that loads libraries (SDL's start, the window's first frame,
+// the audio device's opening), and runs, once, before any of theirs. A few registrations per
+// process; further steps add none.
+// (on_exit where there is one, to know the status: see exit_hook.)
+void exit_hook_arm() {
+    static std::atomic<int> armed{0};
+    if (armed.fetch_add(1) >= 8) return;
+#ifdef __GLIBC__
+    on_exit([](int status, void*) { exit_hook(status); }, nullptr);
+#else
+    std::atexit([] { exit_hook(-1); });
+#endif
+}
 
 class SdlBackend final : public Backend {
+    static constexpr uint64_t WAIT_STEP_NS = 20'000'000;
+
   public:
     explicit SdlBackend(const Settings& settings)
         : settings_(sdl::display_settings(settings)), epoch_(std::chrono::steady_clock::now()),
-          pacer_([this] { return now_ns(); }), controllers_on_(settings.on("KORVEX_CONTROLLERS")) {}
-    ~SdlBackend() override { close_window(); }
+          timer_([this] { return host_now(); }, epoch_),
+          controllers_on_(settings.on("KORVEX_CONTROLLERS")) {}
+    ~SdlBackend() override {
+        if (process_exiting())
+            shut_for_exit(); // the order of shutdown at exit, without closing the video
+        else
+            close_window();
+        SdlBackend* self = this;
+        exit_owner.compare_exchange_strong(self, nullptr);
+    }
 
     const char* name() const override { return "sdl"; }
 
-    uint64_t now_ns() const override {
-        return host_now() - held_back_.load(std::memory_order_relaxed);
-    }
+    uint64_t now_ns() const override { return clock_.now(host_now()); }
 
     void attach(Machine& machine) override {
         machine_ = &machine;
+        program_thread_ = std::this_thread::get_id();
+        precise_sleeps_on_this_thread(); // the program's thread, whose waits pace the frames
         // SDL2 is opened here, when this backend is chosen, and never by a headless program.
         // Without it the program runs on as it does without a window: no sound, no controllers.
         std::string why;
         bool loaded = sdl::sdl_api_load(why);
-        if (!loaded) {
+        if (!loaded) { // said when the window is first wanted (open_window)
             window_failed_ = true;
-            std::fprintf(stderr,
-                         "korvex: no window, sound or game controllers (%s); the program runs on "
-                         "without them (KORVEX_PLATFORM=headless does so on purpose)\n",
-                         why.c_str());
+            sdl_missing_ = true;
+            window_problem_ = why;
         }
+        exit_owner.store(this);
+        exit_hook_arm();
         if (loaded && controllers_on_) {
             std::string error;
             controllers_ = sdl::Controllers::open(epoch_, error);
-            if (!controllers_)
-                std::fprintf(stderr, "korvex: no game controllers (%s)\n", error.c_str());
+            if (!controllers_) report("no game controllers (%s)", error.c_str());
         }
         sdl::Ticker::Hooks hooks;
         hooks.now = [this] { return host_now(); };
         hooks.next_wake = [this] {
             uint64_t due = service_next_due.load(std::memory_order_relaxed);
-            return due == UINT64_MAX ? due : due + held_back_.load(std::memory_order_relaxed);
+            return due == UINT64_MAX ? due : due + clock_.held_back();
         };
         hooks.beating = [this] { return window_open_.load(std::memory_order_relaxed); };
         hooks.tick = [] { service_due.store(true, std::memory_order_relaxed); };
@@ -98,17 +129,44 @@ class SdlBackend final : public Backend {
         if (!loaded) return; // the card keeps its own time through the scheduler, silently
         audio_.card_set(&machine.sound_card);
         machine.sound_card.output_attach(&audio_);
+        exit_hook_arm(); // after the controllers' start
+    }
+
+    bool window_present(std::string& why) override {
+        open_window(true);
+        why = window_ && !window_lost_ ? "" : window_problem_;
+        return window_ && !window_lost_;
+    }
+
+    // The process is ending (the exit hook): the order of shutdown is this one. The ticker
+    // first (it only raises service_due); the audio device's thread, which runs the card's
+    // interrupt handler, before the card and the library state go; then the window thread,
+    // stopped where it is safe without closing the video; the controllers' thread last. The
+    // static machine, destroyed after this, finds nothing left running.
+    bool window_lost() const { return window_ && window_->lost(); }
+
+    void shut_for_exit() {
+        if (shut_.exchange(true)) return;
+        bool program_thread = std::this_thread::get_id() == program_thread_;
+        // Another thread's exit() leaves the machine standing under the program's thread, which
+        // may still use the ticker and read the controllers' queue: their threads are left to
+        // the process's end.
+        if (program_thread) ticker_.reset();
+        audio_.stop();
+        window_open_.store(false, std::memory_order_relaxed);
+        if (window_) window_->stop_for_exit();
+        if (program_thread) controllers_.reset();
     }
 
     void mode_changed(uint8_t mode) override {
         if (mode == 0x13) {
-            open_window();
-            if (!window_) return;
+            open_window(false);
+            if (!window_ || window_lost_) return;
             window_->show(true);
             shown_ = true;
-            next_frame_ = Vga::retrace_count(now_ns()); // the cleared screen, at once
+            frames_.start(now_ns()); // the cleared screen, at once
             service_due.store(true, std::memory_order_relaxed);
-        } else if (window_) {
+        } else if (window_ && !window_lost_) {
             window_->show(false);
             shown_ = false;
         }
@@ -117,7 +175,19 @@ class SdlBackend final : public Backend {
     void pump() override {
         service_due.store(false, std::memory_order_relaxed);
         take_sticks();
-        if (!window_ || closing_) return;
+        if (!armed_audio_ && audio_.device_rate() != 0) {
+            armed_audio_ = true;
+            exit_hook_arm(); // after the audio driver's libraries
+        }
+        if (!window_ || window_lost_ || program_ending()) return;
+        if (window_->lost()) {
+            lose_window();
+            return;
+        }
+        if (!armed_window_ && window_->presented()) {
+            armed_window_ = true;
+            exit_hook_arm(); // after the graphics driver's libraries
+        }
         if (window_->close_requested()) take_close();
         take_input();
         take_screenshots();
@@ -125,8 +195,7 @@ class SdlBackend final : public Backend {
     }
 
     void idle(WaitFor what, uint64_t deadline_ns) override {
-        uint64_t seen = now_ns();
-        held_back_.store(0, std::memory_order_relaxed);
+        uint64_t seen = clock_.wait_begin(host_now());
         if (what == WaitFor::input)
             idle_for_input(deadline_ns);
         else
@@ -138,7 +207,6 @@ class SdlBackend final : public Backend {
         window_open_.store(false, std::memory_order_relaxed);
         window_.reset();
         controllers_.reset();
-        if (window_owner == this) window_owner = nullptr;
     }
 
   private:
@@ -148,37 +216,43 @@ class SdlBackend final : public Backend {
                                          .count());
     }
 
-    // A wait returns at its deadline on the program's clock even when the host woke the
-    // program late (never before a moment the program has already seen); the clock catches up
-    // with the host's at the start of the next wait.
-    void hold_at(uint64_t deadline_ns, uint64_t seen_ns) {
-        uint64_t at = deadline_ns > seen_ns ? deadline_ns : seen_ns;
-        uint64_t now = host_now();
-        held_back_.store(now > at ? now - at : 0, std::memory_order_relaxed);
-    }
-
-    void open_window() {
-        if (window_ || window_failed_) return;
-        std::string error;
-        window_ = sdl::Window::open(settings_, epoch_, error);
-        if (!window_) {
-            window_failed_ = true;
-            std::fprintf(stderr,
-                         "korvex: no window (%s); the program runs on without one "
-                         "(KORVEX_PLATFORM=headless does so on purpose)\n",
-                         error.c_str());
+    // `asked`: the program asked whether there is a window (window_present) and says itself
+    // what it does without one; otherwise the library says once that it runs on.
+    void open_window(bool asked) {
+        if (asked) window_asked_ = true;
+        if (!window_ && !window_failed_) {
+            std::string error;
+            window_ = sdl::Window::open(settings_, epoch_, error);
+            if (!window_) {
+                window_failed_ = true;
+                window_problem_ = error;
+            }
+        }
+        if (window_) {
+            if (!window_lost_ && !window_open_.exchange(true))
+                exit_hook_arm(); // after SDL's video starts
             return;
         }
-        window_open_.store(true, std::memory_order_relaxed);
-        // Return from main runs the exit hooks before the static machine goes: close the window
-        // first, before any library's own hook tears down what the window thread still uses.
-        static bool hooked = false;
-        if (!hooked)
-            std::atexit(+[] {
-                if (window_owner) window_owner->close_window();
-            });
-        hooked = true;
-        window_owner = this;
+        if (window_asked_ || window_told_) return;
+        window_told_ = true;
+        if (sdl_missing_)
+            report("no window, sound or game controllers (%s); the program runs on "
+                   "without them (KORVEX_PLATFORM=headless does so on purpose)",
+                   window_problem_.c_str());
+        else
+            report("no window (%s); the program runs on without one (set DISPLAY "
+                   "to show it, or KORVEX_PLATFORM=headless to run without one on "
+                   "purpose)",
+                   window_problem_.c_str());
+    }
+
+    // The display went away (the window thread has said so and is parked): from here on the
+    // program runs as without a window; the request to end (or close) is already raised.
+    void lose_window() {
+        window_lost_ = true;
+        window_problem_ = "the display went away";
+        shown_ = false;
+        window_open_.store(false, std::memory_order_relaxed);
     }
 
     void take_input() {
@@ -222,79 +296,76 @@ class SdlBackend final : public Backend {
 
     // Hands over the screen when a retrace has started since the last one handed over.
     void frame_if_due(uint64_t now) {
-        if (!shown_) return;
-        uint64_t k = Vga::retrace_count(now);
-        if (k < next_frame_) return;
-        hand_over();
-        next_frame_ = k + 1;
+        if (shown_ && frames_.take_due(now)) hand_over();
+    }
+
+    // Something for the program's next service point, which ends the wait early: a close of the
+    // window, a lost display, a request to end (a signal).
+    bool wait_interrupted() const {
+        if (end_request_pending()) return true;
+        return window_ && !window_lost_ && (window_->close_requested() || window_->lost());
     }
 
     // Nothing changes the screen while the program waits here, so the frame of a retrace start
     // inside the wait can be handed over a little before it: the retrace pulse lasts 64 us, and
-    // the moment the program's loop must see it then costs nothing but the clock read.
+    // the moment the program's loop must see it then costs nothing but the clock read. A long
+    // wait sleeps in steps, so that a request to end is taken within one.
     void idle_for_time(uint64_t deadline_ns, uint64_t seen_ns) {
         for (;;) {
             uint64_t now = now_ns();
             frame_if_due(now);
             if (now >= deadline_ns) {
-                hold_at(deadline_ns, seen_ns);
+                clock_.wait_end(deadline_ns, seen_ns, host_now());
                 return;
             }
-            if (window_ && window_->close_requested() && !closing_) take_close();
-            uint64_t start = next_frame_ * RETRACE_PERIOD_NS;
+            if (wait_interrupted()) return;
+            uint64_t start = frames_.next_start_ns();
             if (shown_ && start <= deadline_ns) {
-                pacer_.sleep_towards(start);
+                timer_.sleep_towards(start);
                 hand_over();
-                ++next_frame_;
+                frames_.taken(start);
                 continue;
             }
-            pacer_.wait_until(deadline_ns);
+            if (deadline_ns - now > WAIT_STEP_NS)
+                timer_.sleep_towards(now + WAIT_STEP_NS);
+            else
+                timer_.wait_until(deadline_ns);
         }
     }
 
     void idle_for_input(uint64_t deadline_ns) {
+        if (wait_interrupted()) return;
         bool waiting = machine_->input_pending() || (window_ && window_->input_waiting());
         if (!shown_ && !waiting)
             stuck("a wait for a key can never end: the window is hidden in text mode (SDL "
                   "backend)");
         for (;;) {
-            if (window_ && (window_->input_waiting() || window_->close_requested())) return;
+            if (wait_interrupted() || (window_ && window_->input_waiting())) return;
             uint64_t now = now_ns();
             frame_if_due(now);
             if (now >= deadline_ns) return;
             uint64_t until = deadline_ns;
-            if (shown_ && next_frame_ * RETRACE_PERIOD_NS < until)
-                until = next_frame_ * RETRACE_PERIOD_NS;
-            if (window_)
+            if (shown_ && frames_.next_start_ns() < until) until = frames_.next_start_ns();
+            if (until - now > WAIT_STEP_NS) until = now + WAIT_STEP_NS;
+            if (window_ && !window_lost_)
                 window_->wait_input(until);
             else
-                pacer_.wait_until(until);
+                timer_.wait_until(until);
         }
     }
 
-    // The window was closed: the program's handler takes it, once per close; without one, shut
-    // the library down as the program's own ending would.
+    // The window was closed: the program's handler takes it, once per close; without one, the
+    // program ends as its own shutdown would (program_end.h).
     void take_close() {
-        CloseHandler handler = close_handler();
-        if (!handler) end_program();
         window_->acknowledge_close();
-        close_request_note();
-        if (in_close_handler_) return;
-        in_close_handler_ = true;
-        handler();
-        in_close_handler_ = false;
-    }
-
-    [[noreturn]] void end_program() {
-        closing_ = true;
-        lib_close();
-        std::fflush(nullptr);
-        std::exit(0);
+        close_request_take(END_STATUS_CLOSED);
     }
 
     const sdl::DisplaySettings settings_;
     const std::chrono::steady_clock::time_point epoch_;
-    Pacer pacer_;
+    ProgramClock clock_; // the host's, held back after a late wait
+    FrameSchedule frames_;
+    WaitTimer timer_;
     Machine* machine_ = nullptr;
     sdl::Audio audio_; // the sound card's device, opened when the card first plays
     std::unique_ptr<sdl::Window> window_;
@@ -306,13 +377,29 @@ class SdlBackend final : public Backend {
     std::vector<sdl::TimedByte> input_;
     std::vector<sdl::MouseInput> mouse_input_;
     bool in_saver_ = false;
-    bool in_close_handler_ = false;
     bool window_failed_ = false;
+    bool window_lost_ = false;
+    bool window_asked_ = false;
+    bool window_told_ = false; // the line saying there is no window was printed
+    bool sdl_missing_ = false;
+    std::string window_problem_;
     bool shown_ = false;
-    bool closing_ = false;
-    uint64_t next_frame_ = 0;            // the retrace whose start hands over the next frame
-    std::atomic<uint64_t> held_back_{0}; // how far the program's clock is behind the host's
+    bool armed_window_ = false, armed_audio_ = false;
+    std::atomic<bool> shut_{false};
+    std::thread::id program_thread_;
 };
+
+void exit_hook(int status) {
+    SdlBackend* owner = exit_owner.load();
+    if (!owner) return;
+    // A lost display's window thread is parked inside Xlib holding the connection's lock, which
+    // the graphics libraries' own exit code waits for: the process ends here, its output flushed.
+    if (owner->window_lost() && status >= 0) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    owner->shut_for_exit();
+}
 
 } // namespace
 

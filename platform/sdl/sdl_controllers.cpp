@@ -176,7 +176,10 @@ void Controllers::run(std::string& error, std::mutex& m, std::condition_variable
     }
     std::unique_lock lock(mutex_);
     while (!stop_) {
-        stop_cv_.wait_for(lock, std::chrono::nanoseconds(POLL_NS), [this] { return stop_; });
+        // With none plugged in, only a new one is looked for: less often, as it costs a wake.
+        bool any = d.places[0].joystick || d.places[1].joystick;
+        stop_cv_.wait_for(lock, std::chrono::nanoseconds(any ? POLL_NS : LOOK_FOR_NEW_NS),
+                          [this] { return stop_; });
         if (stop_) break;
         lock.unlock();
         scan(d);

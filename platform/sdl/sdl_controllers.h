@@ -14,8 +14,9 @@
 //
 // The thread owns SDL's joystick subsystems and keeps their events out of SDL's queue, so the
 // window thread's event loop never sees them: it polls the devices (SDL_JoystickUpdate finds
-// new and lost ones too) every POLL_NS, and hands each change of either stick, stamped with the
-// moment it was seen, to the program's thread through take(), as the window does with keys.
+// new and lost ones too) every POLL_NS (LOOK_FOR_NEW_NS while none is plugged in), and hands each
+// change of either stick, stamped with the moment it was seen, to the program's thread through
+// take(), as the window does with keys.
 #pragma once
 
 #include <atomic>
@@ -53,6 +54,7 @@ class Controllers {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
     static constexpr uint64_t POLL_NS = 2'000'000;
+    static constexpr uint64_t LOOK_FOR_NEW_NS = 50'000'000; // while none is plugged in
 
     // Starts SDL's game controllers on a new thread and returns once the controllers already
     // plugged in are known (their sticks are the first changes to take); nullptr and the reason

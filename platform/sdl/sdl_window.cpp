@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/machine.h"
 #include "platform/common/pointer_pixels.h"
+#include "platform/common/program_end.h"
+#include "platform/common/report.h"
 #include "platform/common/screen_pixels.h"
 #include "platform/common/window_requests.h"
+#include "platform/machine.h"
 // Last: it routes the SDL calls below through the library loaded at run time.
 #include "platform/sdl/sdl_api.h"
 
@@ -32,7 +34,36 @@ const char* program_name() {
     return "Korvex";
 }
 
+// The window whose thread this is (null on every other thread), for Xlib's I/O error handler.
+thread_local Window* window_of_this_thread = nullptr;
+
 } // namespace
+
+// Xlib calls this when the connection to the display is lost, on whichever thread met the loss,
+// and would exit() if it returned. The program is asked to end (or to close, with a close
+// handler) at its next service point; the window thread, whose every SDL call would fail from
+// here on, parks for good. Any other thread cannot be parked without hanging the program: it ends
+// the program there.
+int display_lost(void*) {
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true))
+        report("the display went away (the connection to the X server "
+               "was lost)");
+    Window* w = window_of_this_thread;
+    if (!w) {
+        std::fflush(nullptr);
+        std::exit(END_STATUS_DISPLAY_LOST);
+    }
+    w->lost_.store(true, std::memory_order_release);
+    {
+        std::lock_guard lock(w->mutex_);
+        w->stopped_ = true;
+    }
+    w->stopped_cv_.notify_all();
+    w->input_cv_.notify_all();
+    end_request_raise(END_STATUS_DISPLAY_LOST);
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
 
 struct Window::Sdl {
     SDL_Window* window = nullptr;
@@ -74,13 +105,38 @@ std::unique_ptr<Window> Window::open(const DisplaySettings& settings, TimePoint 
 }
 
 Window::~Window() {
-    if (!thread_.joinable()) return; // the window never opened
+    if (!thread_.joinable()) return; // the window never opened, or stop_for_exit let it go
+    if (lost() || std::this_thread::get_id() == thread_.get_id()) {
+        thread_.detach(); // parked for good, or ending the process itself
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         quit_ = true;
     }
     wake();
     thread_.join();
+}
+
+void Window::stop_for_exit() {
+    if (!thread_.joinable()) return;
+    if (lost() || std::this_thread::get_id() == thread_.get_id()) {
+        thread_.detach();
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    quit_ = true;
+    exiting_ = true;
+    lock.unlock();
+    wake();
+    lock.lock();
+    if (stopped_cv_.wait_for(lock, std::chrono::seconds(1), [this] { return stopped_; })) {
+        lock.unlock();
+        thread_.join();
+    } else {
+        lock.unlock();
+        thread_.detach(); // inside the driver or the X server's wait: left where it is
+    }
 }
 
 uint64_t Window::now_ns() const {
@@ -92,6 +148,7 @@ uint64_t Window::now_ns() const {
 // One wake-up event in SDL's queue at a time is enough: the window thread reads everything
 // that changed when it takes it.
 void Window::wake() {
+    if (lost()) return;
     if (wake_pending_.exchange(true, std::memory_order_acq_rel)) return;
     SDL_Event e{};
     e.type = wake_event_;
@@ -99,6 +156,7 @@ void Window::wake() {
 }
 
 void Window::show(bool shown) {
+    if (lost()) return;
     {
         std::lock_guard lock(mutex_);
         want_shown_ = shown;
@@ -107,6 +165,7 @@ void Window::show(bool shown) {
 }
 
 void Window::frame(const uint8_t* screen, const uint8_t* dac, const Mouse::PointerImage& pointer) {
+    if (lost()) return;
     {
         std::lock_guard lock(mutex_);
         std::memcpy(pending_->screen.data(), screen, pending_->screen.size());
@@ -129,7 +188,7 @@ void Window::take_input(std::vector<TimedByte>& keys, std::vector<MouseInput>& m
 
 void Window::wait_input(uint64_t deadline_ns) {
     std::unique_lock lock(mutex_);
-    auto ready = [this] { return input_waiting() || close_requested(); };
+    auto ready = [this] { return input_waiting() || close_requested() || lost(); };
     if (deadline_ns == UINT64_MAX)
         input_cv_.wait(lock, ready);
     else
@@ -208,7 +267,23 @@ void Window::apply_requests(Sdl& sdl) {
 void Window::toggle_fullscreen(Sdl& sdl) {
     bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN;
     SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    place_without_manager(sdl);
     sdl.redraw = true;
+}
+
+// Without a window manager the window is placed here as a manager would: over the whole screen
+// in fullscreen, centred at its own size otherwise, so that the picture stays centred and whole.
+void Window::place_without_manager(Sdl& sdl) {
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl.window), &screen) != 0) return;
+    if (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN) {
+        x11_place_without_manager(sdl.window, screen.x, screen.y, screen.w, screen.h);
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl.window, &w, &h);
+    x11_place_without_manager(sdl.window, screen.x + (screen.w - w) / 2,
+                              screen.y + (screen.h - h) / 2, w, h);
 }
 
 void Window::close_video(Sdl& sdl) {
@@ -240,6 +315,8 @@ std::string Window::open_video(Sdl& sdl) {
         return failed("SDL cannot start its video");
     }
     const char* driver = SDL_GetCurrentVideoDriver();
+    // A lost display ends the program through its own path, not Xlib's exit() on this thread.
+    if (driver && !std::strcmp(driver, "x11")) x11_io_error_handler_set(display_lost);
     if (!named && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
         SDL_SetError("no display found");
         return failed("SDL cannot start its video");
@@ -268,6 +345,13 @@ std::string Window::open_video(Sdl& sdl) {
         SDL_UnlockTexture(sdl.texture);
     }
     SDL_StopTextInput();
+    // One frame drawn now, before the window is handed to the program: the graphics driver
+    // finishes starting here (a software renderer compiles its shaders at the first draw and
+    // registers exit handlers then), so the exit hook, registered when this returns, runs
+    // before those handlers and never while this thread is still inside the driver's start.
+    SDL_RenderClear(sdl.renderer);
+    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
+    SDL_RenderPresent(sdl.renderer);
     return {};
 }
 
@@ -294,6 +378,7 @@ void Window::present(Sdl& sdl, bool convert) {
     SDL_RenderClear(sdl.renderer);
     SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &dst);
     SDL_RenderPresent(sdl.renderer);
+    presented_.store(true, std::memory_order_release);
 }
 
 void Window::handle(Sdl& sdl, const SDL_Event& e) {
@@ -352,6 +437,7 @@ void Window::handle(Sdl& sdl, const SDL_Event& e) {
 
 void Window::run(std::string& error, std::mutex& started_mutex, std::condition_variable& started_cv,
                  bool& started) {
+    window_of_this_thread = this;
     Sdl sdl;
     error = open_video(sdl);
     bool failed = !error.empty();
@@ -371,23 +457,31 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
             while (SDL_PollEvent(&e)) handle(sdl, e);
         }
 
-        bool shown, quit, fresh = false;
+        bool shown, quit, exiting, fresh = false;
         {
             std::lock_guard lock(mutex_);
             shown = want_shown_;
             quit = quit_;
+            exiting = exiting_;
             if (pending_count_ != sdl.frame_count) {
                 std::swap(pending_, sdl.frame); // the newest frame; any between are skipped
                 sdl.frame_count = pending_count_;
                 fresh = true;
             }
         }
-        if (quit) break;
+        if (quit) {
+            // At the process's exit the video stays open: closing it would unload the graphics
+            // driver while the process's exit handlers may be ending it already.
+            if (!exiting) close_video(sdl);
+            break;
+        }
         if (shown != sdl.shown) {
             sdl.shown = shown;
-            if (shown)
+            if (shown) {
                 SDL_ShowWindow(sdl.window);
-            else
+                if (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN)
+                    place_without_manager(sdl);
+            } else
                 SDL_HideWindow(sdl.window);
             sdl.redraw = shown;
         }
@@ -408,12 +502,16 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
         else if (!sdl.close_at)
             sdl.close_at = now_ns();
         if (sdl.close_at && now_ns() - sdl.close_at > CLOSE_GRACE_NS) {
-            std::fprintf(stderr, "korvex: the program did not stop when its window was closed; "
-                                 "ending it\n");
+            report("the program did not stop when its window was closed; "
+                   "ending it");
             std::_Exit(1);
         }
     }
-    close_video(sdl);
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    stopped_cv_.notify_all();
 }
 
 } // namespace korvex::platform::sdl

@@ -36,6 +36,8 @@
 
 namespace korvex::platform::sdl {
 
+int display_lost(void* display);
+
 class Window {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -44,7 +46,7 @@ class Window {
     // SDL's reason in `error`. Times are nanoseconds since `epoch`.
     static std::unique_ptr<Window> open(const DisplaySettings& settings, TimePoint epoch,
                                         std::string& error);
-    ~Window(); // closes the window and ends the thread
+    ~Window(); // closes the window and ends the thread (after stop_for_exit: what is left of it)
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
@@ -64,6 +66,15 @@ class Window {
     void acknowledge_close();
     // Returns when input arrives, the window is closed, or at deadline_ns, whichever is first.
     void wait_input(uint64_t deadline_ns);
+    // The connection to the display was lost: the window thread is parked for good and the
+    // window takes no more calls but this one and the destructor.
+    bool lost() const { return lost_.load(std::memory_order_acquire); }
+    // The window thread has shown a frame (the graphics driver is loaded and has drawn).
+    bool presented() const { return presented_.load(std::memory_order_acquire); }
+    // At the process's exit, from any thread: the window thread stops where it is safe, without
+    // closing SDL's video (the process's end closes the connection; the driver's libraries may
+    // already be ending). Waits at most a second; a thread that does not stop is left.
+    void stop_for_exit();
 
   private:
     struct Frame {
@@ -90,6 +101,7 @@ class Window {
     void request_close();
     void apply_requests(Sdl& sdl);
     static void toggle_fullscreen(Sdl& sdl);
+    static void place_without_manager(Sdl& sdl);
 
     const DisplaySettings settings_;
     const TimePoint epoch_;
@@ -108,6 +120,12 @@ class Window {
     std::atomic<bool> input_waiting_{false};
     std::atomic<bool> close_requested_{false};
     std::atomic<uint32_t> screenshot_requests_{0};
+    std::atomic<bool> lost_{false};
+    std::atomic<bool> presented_{false};
+    bool exiting_ = false; // under mutex_: stop without closing the video
+    bool stopped_ = false; // under mutex_: the thread has left its loop
+    std::condition_variable stopped_cv_;
+    friend int display_lost(void*);
 
     std::thread thread_;
 };

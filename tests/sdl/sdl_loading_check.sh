@@ -30,14 +30,26 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 libm=$(ldd "$build/korvex-demo" | awk '/libm\.so/ {print $3}')
 ln -s "$libm" "$work/libSDL2-2.0.so.0"
+# The demo needs its window: it ends at once, with one line of its own.
 LD_LIBRARY_PATH="$work${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" KORVEX_PLATFORM=sdl \
     timeout 60 "$build/korvex-demo" --frames 3 >/dev/null 2>"$work/err"
 status=$?
-expected="korvex: no window, sound or game controllers (SDL2 has no SDL_CloseAudioDevice); the program runs on without them (KORVEX_PLATFORM=headless does so on purpose)"
-[ "$status" = 0 ] && pass "without SDL2 the demo runs to its end" ||
+expected="korvex-demo: no window (SDL2 has no SDL_CloseAudioDevice): set DISPLAY to show one, or KORVEX_PLATFORM=headless to run without"
+[ "$status" = 1 ] && pass "without SDL2 the demo ends with status 1" ||
     fail "without SDL2 the demo ended with status $status"
-[ "$(cat "$work/err")" = "$expected" ] && pass "without SDL2 one line says so" ||
-    fail "without SDL2 stderr was: $(cat "$work/err")"
+[ "$(cat "$work/err")" = "$expected" ] && pass "without SDL2 the demo says so in one line" ||
+    fail "without SDL2 the demo's stderr was: $(cat "$work/err")"
+# A program that does not ask runs on without it, and the library says so once.
+if [ -x "$build/tests/korvex-exit-check" ]; then
+    LD_LIBRARY_PATH="$work${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" KORVEX_PLATFORM=sdl \
+        timeout 60 "$build/tests/korvex-exit-check" return 3 >/dev/null 2>"$work/err"
+    status=$?
+    expected="korvex: no window, sound or game controllers (SDL2 has no SDL_CloseAudioDevice); the program runs on without them (KORVEX_PLATFORM=headless does so on purpose)"
+    [ "$status" = 4 ] && pass "without SDL2 a program runs to its end" ||
+        fail "without SDL2 a program ended with status $status"
+    [ "$(cat "$work/err")" = "$expected" ] && pass "without SDL2 one line says so" ||
+        fail "without SDL2 stderr was: $(cat "$work/err")"
+fi
 
 [ "$failures" = 0 ] && echo "sdl_loading_check passed" || echo "sdl_loading_check: $failures failed"
 [ "$failures" = 0 ]

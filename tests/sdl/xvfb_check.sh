@@ -228,7 +228,17 @@ wait_for '^shown$' || fail "the close-handler program did not show its window"
 window=$(xdotool search --sync --name '^Korvex close check$' | head -1)
 [ -n "$window" ] && pass "the program's title names the window" || fail "no window titled 'Korvex close check'"
 wait_for '^fullscreen asked$' || fail "the program did not ask for fullscreen"
-# (Xvfb has no window manager to honour fullscreen, so only the toggle's path is run here.)
+# Xvfb has no window manager to carry out fullscreen: the backend places the window itself, over
+# the whole screen, so that the picture SDL draws for the screen's size is seen whole and centred.
+placed=""
+for _ in $(seq 50); do
+    placed=$(xdotool getwindowgeometry "$window" | tr -s ' ' | tr '\n' ' ')
+    [[ "$placed" == *"Position: 0,0 "*"Geometry: 1600x1200"* ]] && break
+    sleep 0.1
+done
+[[ "$placed" == *"Position: 0,0 "*"Geometry: 1600x1200"* ]] &&
+    pass "fullscreen without a window manager covers the screen" ||
+    fail "fullscreen without a window manager: the window is at $placed"
 "$closer" "$window"
 wait_for '^closed by the program after 1 handler call\(s\)$' &&
     pass "a close handler takes the close, once, and the program ends itself" ||
