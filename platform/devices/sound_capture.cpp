@@ -8,6 +8,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/common/report.h"
+
 namespace korvex::platform {
 
 namespace {
@@ -41,8 +43,7 @@ void SoundCapture::start(uint32_t rate, bool threaded) {
     try {
         writer_ = std::thread([this] { writer_run(); });
     } catch (const std::system_error&) {
-        std::fprintf(stderr, "korvex: no sound capture (no thread to write \"%s\")\n",
-                     path_.c_str());
+        report("no sound capture (no thread to write \"%s\")", path_.c_str());
         failed_.store(true, std::memory_order_release);
         return;
     }
@@ -76,8 +77,8 @@ void SoundCapture::write_now(const uint8_t* samples, uint32_t count, uint32_t ra
         file_ = std::fopen(path_.c_str(), captured_ == 0 ? "wb" : "r+b");
         if (!file_) {
             failed_.store(true, std::memory_order_release);
-            std::fprintf(stderr, "korvex: cannot write the sound capture \"%s\" (%s)\n",
-                         path_.c_str(), std::strerror(errno));
+            report("cannot write the sound capture \"%s\" (%s)", path_.c_str(),
+                   std::strerror(errno));
             return;
         }
         uint8_t header[44];
@@ -96,10 +97,9 @@ void SoundCapture::drain() {
         write_now(chunk, static_cast<uint32_t>(n), rate_.load(std::memory_order_relaxed));
     if (lost_.load(std::memory_order_relaxed) && !lost_said_) {
         lost_said_ = true;
-        std::fprintf(stderr,
-                     "korvex: the sound capture \"%s\" lost samples: the file could not be "
-                     "written as fast as the card played\n",
-                     path_.c_str());
+        report("the sound capture \"%s\" lost samples: the file could not be written as fast "
+               "as the card played",
+               path_.c_str());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/common/report.h"
 #include "platform/settings.h"
 // Last: it routes the SDL calls below through the library loaded at run time.
 #include "platform/sdl/sdl_api.h"
@@ -53,14 +54,13 @@ void Audio::pull(void* self, Uint8* stream, int length) {
 bool Audio::open() {
     std::string why;
     if (!sdl_api_load(why)) {
-        std::fprintf(stderr, "korvex: no sound (%s)\n", why.c_str());
+        report("no sound (%s)", why.c_str());
         failed_ = true;
         return false;
     }
     if (!subsystem_) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            std::fprintf(stderr, "korvex: no sound (SDL cannot start its audio: %s)\n",
-                         SDL_GetError());
+            report("no sound (SDL cannot start its audio: %s)", SDL_GetError());
             failed_ = true;
             return false;
         }
@@ -79,8 +79,7 @@ bool Audio::open() {
         SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device_ == 0) {
-        std::fprintf(stderr, "korvex: no sound (SDL cannot open an audio device: %s)\n",
-                     SDL_GetError());
+        report("no sound (SDL cannot open an audio device: %s)", SDL_GetError());
         failed_ = true;
         return false;
     }

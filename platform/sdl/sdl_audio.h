@@ -50,6 +50,8 @@ class Audio final : public SoundOutput {
     void lock() override;
     void unlock() override;
     SoundOutputStats stats() const override { return schedule_.stats(); }
+    // The open device's samples a second; 0 before it first opens. The program's thread.
+    uint32_t device_rate() const { return device_rate_; }
 
     // Closes the device (its thread ends) and SDL's audio: the program's thread, holding no lock
     // of the device. A later start opens it again.
