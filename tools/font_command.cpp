@@ -3,10 +3,10 @@
 // cells; korvex font --preview IN OUT.bmp draws a font file's 256 glyphs with text_print.
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <memory>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #if defined(KORVEX_TOOL_ZLIB)
 #include <zlib.h>

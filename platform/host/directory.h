@@ -13,6 +13,10 @@ struct DirectoryItem {
     PathInfo info; // of what a link leads to; of the link itself when it leads nowhere
 };
 
+// Whether `folder` holds an entry named `name` (a link that leads nowhere counts); `name`
+// becomes the entry's own spelling, which differs in case on a host that folds case (Windows).
+bool directory_has(const std::string& folder, std::string& name);
+
 // Every entry of `folder` but "." and "..", in the host's order. False when the folder cannot
 // be read (`out` is then empty).
 bool directory_read(const std::string& folder, std::vector<DirectoryItem>& out);

@@ -18,6 +18,9 @@ int exit_status(int system_result);
 // Whether std::system and popen run commands through a POSIX shell (not on Windows).
 bool posix_shell_available();
 
+// Whether a variable can be set to "" (not on Windows, where that removes it).
+bool environment_keeps_empty_values();
+
 // Sets (or, with value nullptr, removes) a variable for this process and what it starts.
 void environment_set(const char* name, const char* value);
 

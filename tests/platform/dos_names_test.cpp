@@ -31,7 +31,9 @@ TEST(DosNames, AliasesAsThePeriodSystemMadeThem) {
         {"verylongname", "VERYLO~1"},
         {"name.html", "NAME~1.HTM"},
     };
-    for (const Case& c : cases) std::ofstream(dir + "/" + c.name) << "x";
+    for (const Case& c : cases) std::ofstream(korvex::test::utf8_path(dir + "/" + c.name)) << "x";
+    // A host that folds case (Windows) holds one of README.TXT and readme.txt.
+    bool folds_case = std::filesystem::exists(dir + "/ReadMe.txt");
     for (int i = 0; i < 11; ++i) std::ofstream(dir + "/longfilename" + std::to_string(i) + ".txt");
 
     std::vector<DirEntry> entries = directory_entries(dir, true);
@@ -40,7 +42,11 @@ TEST(DosNames, AliasesAsThePeriodSystemMadeThem) {
             if (e.long_name == name) return e.short_name;
         return std::string("(none)");
     };
-    for (const Case& c : cases) EXPECT_EQ(alias(c.name), c.alias) << c.name;
+    for (const Case& c : cases) {
+        if (!folds_case || std::string(c.name) != "readme.txt") {
+            EXPECT_EQ(alias(c.name), c.alias) << c.name;
+        }
+    }
     // Numbered in name order: 0, 1, 10, 2, ... 9.
     EXPECT_EQ(alias("longfilename0.txt"), "LONGFI~1.TXT");
     EXPECT_EQ(alias("longfilename10.txt"), "LONGFI~3.TXT");
@@ -54,7 +60,7 @@ TEST(DosNames, AliasesAsThePeriodSystemMadeThem) {
                 ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         EXPECT_LE(a, b);
     }
-    std::filesystem::remove_all(dir);
+    korvex::test::remove_tree(dir);
 }
 
 TEST(DosNames, Attributes) {
@@ -79,7 +85,7 @@ TEST(DosNames, Attributes) {
                                                       {"locked", 0x21},
                                                       {"plain", 0x20},
                                                       {"sub", 0x10}}));
-    std::filesystem::remove_all(dir);
+    korvex::test::remove_tree(dir);
 }
 
 TEST(DosNames, Wildcards) {

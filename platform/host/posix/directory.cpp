@@ -7,6 +7,11 @@
 
 namespace korvex::host {
 
+bool directory_has(const std::string& folder, std::string& name) {
+    PathInfo info;
+    return path_info(path_append(folder, name), info, false);
+}
+
 bool directory_read(const std::string& folder, std::vector<DirectoryItem>& out) {
     out.clear();
     DIR* dir = ::opendir(folder.c_str());

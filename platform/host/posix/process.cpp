@@ -22,6 +22,10 @@ bool posix_shell_available() {
     return true;
 }
 
+bool environment_keeps_empty_values() {
+    return true;
+}
+
 int exit_status(int system_result) {
     return system_result != -1 && WIFEXITED(system_result) ? WEXITSTATUS(system_result) : -1;
 }

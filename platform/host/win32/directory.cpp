@@ -6,6 +6,17 @@
 
 namespace korvex::host {
 
+bool directory_has(const std::string& folder, std::string& name) {
+    if (name.find_first_of("*?") != std::string::npos) return false; // no pattern: one name
+    WIN32_FIND_DATAW found{};
+    HANDLE h = FindFirstFileExW(win32::wide(path_append(folder, name)).c_str(), FindExInfoBasic,
+                                &found, FindExSearchNameMatch, nullptr, 0);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    FindClose(h);
+    name = win32::narrow(found.cFileName);
+    return true;
+}
+
 bool directory_read(const std::string& folder, std::vector<DirectoryItem>& out) {
     out.clear();
     std::string pattern = folder;

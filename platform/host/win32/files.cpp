@@ -60,6 +60,18 @@ bool path_info(const std::string& path, PathInfo& out, bool) {
     return true;
 }
 
+std::string path_append(const std::string& folder, std::string_view name) {
+    if (folder.empty() && name.size() == 2 && name[1] == ':') return std::string(name) + "/";
+    std::string out = folder;
+    if (out.empty() || (out.back() != '/' && out.back() != '\\')) out += '/';
+    return out.append(name);
+}
+
+std::string drive_folder(int index) {
+    if (index < 0 || index >= 26 || !(GetLogicalDrives() >> index & 1)) return {};
+    return std::string(1, static_cast<char>('A' + index)) + ":";
+}
+
 std::string real_path(const std::string& path) {
     HANDLE h = CreateFileW(win32::wide(path).c_str(), 0,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

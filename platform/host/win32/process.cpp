@@ -24,6 +24,10 @@ bool posix_shell_available() {
     return false;
 }
 
+bool environment_keeps_empty_values() {
+    return false;
+}
+
 int exit_status(int system_result) {
     return system_result; // the program's own status, or -1 when it could not be run
 }
