@@ -8,7 +8,7 @@ namespace korvex::host {
 
 bool directory_each(const std::string& folder, const std::function<void(const char* name)>& each) {
     WIN32_FIND_DATAW found{};
-    HANDLE h = FindFirstFileExW(win32::wide(path_append(folder, "*")).c_str(), FindExInfoBasic,
+    HANDLE h = FindFirstFileExW(win32::wide_path(path_append(folder, "*")).c_str(), FindExInfoBasic,
                                 &found, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
     do {
@@ -27,8 +27,8 @@ bool entry_info(const std::string& folder, const std::string& name, PathInfo& ou
 bool directory_has(const std::string& folder, std::string& name) {
     if (name.find_first_of("*?") != std::string::npos) return false; // one name, no pattern
     WIN32_FIND_DATAW found{};
-    HANDLE h = FindFirstFileExW(win32::wide(path_append(folder, name)).c_str(), FindExInfoBasic,
-                                &found, FindExSearchNameMatch, nullptr, 0);
+    HANDLE h = FindFirstFileExW(win32::wide_path(path_append(folder, name)).c_str(),
+                                FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (h == INVALID_HANDLE_VALUE) return false;
     FindClose(h);
     name = win32::narrow(found.cFileName);
