@@ -9,6 +9,9 @@ namespace korvex::host {
 // The process's number, for names that two running programs must not share.
 unsigned long process_id();
 
+// The running program's file, or "" where the host cannot tell.
+std::string program_path();
+
 // Every NAME=value entry of the environment, in the host's order.
 std::vector<std::string> environment_entries();
 // The exit status in what std::system or pclose returned, or -1 when the program did not exit

@@ -82,5 +82,15 @@ else
     echo "skipped: korvex font (no $font: Debian package console-setup-linux)"
 fi
 
+# The zip cpack made, unpacked elsewhere: the demo finds its sprite sheet from its own folder.
+for zip in "$win"/Korvex-*-windows-x64.zip; do
+    [ -f "$zip" ] || continue
+    mkdir -p "$work/zip" && (cd "$work/zip" && unzip -q "$zip")
+    demo=$(ls "$work"/zip/*/bin/korvex-demo.exe)
+    runs "the demo from the zip under wine" 0 env WINEPATH= wine "$demo" \
+        --script "Z:$root/demo/scripts/all_patterns.txt" --screenshot "Z:$work/zip-shot.bmp"
+    same "the zip's demo's scripted screen" "$work/zip-shot.bmp" "$root/tests/data/demo/all_patterns.bmp"
+done
+
 [ "$failures" = 0 ] && echo "wine checks passed" || echo "$failures wine checks failed"
 [ "$failures" = 0 ]
