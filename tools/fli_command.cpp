@@ -10,8 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "colour_map.h"
@@ -19,6 +17,7 @@
 #include "fli_encoder.h"
 #include "korvex/fli_format.hpp"
 #include "picture_source.h"
+#include "platform/host/files.h"
 #include "tool_support.h"
 
 namespace {
@@ -75,70 +74,81 @@ tool::Source read_frame(const std::string& path) {
     return s;
 }
 
-// The file being written: a temporary one beside OUT (or in TMPDIR when OUT is a pipe or a
-// device), renamed to OUT, or copied into it, once it is whole; removed when the command fails.
+// The file being written: a temporary one beside OUT (or in the temporary folder when OUT is a
+// pipe or a device), renamed to OUT, or copied into it, once it is whole; removed when the
+// command fails.
 class Output {
   public:
     explicit Output(const std::string& name) : name_(name) {
-        struct stat st {};
-        special_ = ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-        if (special_ && S_ISDIR(st.st_mode)) tool::fail(name + ": is a folder");
-        const char* dir = std::getenv("TMPDIR");
-        temp_ = special_ ? std::string(dir && *dir ? dir : "/tmp") + "/korvex-fli-XXXXXX"
-                         : name + ".partial-XXXXXX";
-        int fd = ::mkstemp(temp_.data());
-        if (fd < 0) tool::fail(tool::because(name, "cannot be written"));
-        // mkstemp makes it for its owner only; OUT gets the usual permissions.
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-        file_ = ::fdopen(fd, "w+b");
-        if (!file_) {
-            ::close(fd);
-            std::remove(temp_.c_str());
-            tool::fail(tool::because(name, "cannot be written"));
-        }
+        korvex::host::PathInfo info;
+        special_ =
+            korvex::host::path_info(name, info) && info.kind != korvex::host::PathInfo::Kind::file;
+        if (special_ && info.kind == korvex::host::PathInfo::Kind::directory)
+            tool::fail(name + ": is a folder");
+        size_t slash = name.find_last_of("/\\");
+        std::string folder = special_                     ? korvex::host::temp_directory()
+                             : slash == std::string::npos ? std::string(".")
+                                                          : name.substr(0, slash);
+        std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+        file_ = korvex::host::File::create_temporary(
+            folder, special_ ? "korvex-fli-" : base + ".partial-", temp_);
+        if (!file_.is_open()) tool::fail(tool::because(name, "cannot be written"));
+        // A temporary file is its owner's only; OUT gets the usual permissions.
+        korvex::host::permissions_as_created(temp_);
     }
     ~Output() {
-        if (file_) std::fclose(file_);
+        file_.close();
         if (!done_) std::remove(temp_.c_str());
     }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
     void write(const tool::fli::Bytes& b) {
-        if (std::fwrite(b.data(), 1, b.size(), file_) != b.size())
+        if (!write_all(file_, b.data(), b.size()))
             tool::fail(tool::because(name_, "cannot be written"));
     }
     void write_at_start(const tool::fli::Bytes& b) {
-        if (std::fseek(file_, 0, SEEK_SET) != 0)
+        if (file_.seek(0, korvex::host::File::From::start) != 0)
             tool::fail(tool::because(name_, "cannot be written"));
         write(b);
     }
     void finish() {
-        if (std::fflush(file_) != 0) tool::fail(tool::because(name_, "cannot be written"));
+        file_.close();
         if (special_) {
             copy_out();
         } else if (std::rename(temp_.c_str(), name_.c_str()) != 0) {
-            tool::fail(tool::because(name_, "cannot be written"));
+            // Windows renames over no file: the old OUT goes first, once the new one is whole.
+            std::remove(name_.c_str());
+            if (std::rename(temp_.c_str(), name_.c_str()) != 0)
+                tool::fail(tool::because(name_, "cannot be written"));
         }
         done_ = !special_;
     }
 
   private:
+    static bool write_all(korvex::host::File& f, const uint8_t* p, size_t n) {
+        while (n > 0) {
+            int64_t w = f.write(p, n);
+            if (w <= 0) return false;
+            p += w, n -= static_cast<size_t>(w);
+        }
+        return true;
+    }
+
     void copy_out() {
-        std::FILE* out = std::fopen(name_.c_str(), "wb");
-        if (!out) tool::fail(tool::because(name_, "cannot be written"));
-        std::rewind(file_);
-        char buffer[1 << 16];
-        bool ok = true;
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, file_))
-            ok = ok && std::fwrite(buffer, 1, n, out) == n;
-        if (std::fclose(out) != 0 || !ok) tool::fail(tool::because(name_, "cannot be written"));
+        korvex::host::File in = korvex::host::File::open_read(temp_);
+        korvex::host::File out = korvex::host::File::create(name_);
+        if (!in.is_open() || !out.is_open()) tool::fail(tool::because(name_, "cannot be written"));
+        uint8_t buffer[1 << 16];
+        int64_t n;
+        while ((n = in.read(buffer, sizeof buffer)) > 0)
+            if (!write_all(out, buffer, static_cast<size_t>(n)))
+                tool::fail(tool::because(name_, "cannot be written"));
+        if (n < 0) tool::fail(tool::because(name_, "cannot be written"));
     }
 
     std::string name_, temp_;
-    std::FILE* file_ = nullptr;
+    korvex::host::File file_;
     bool special_ = false, done_ = false;
 };
 

@@ -5,11 +5,18 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <png.h>
 #include <stb_image.h>
+// A build without these (Windows from Debian's cross compilers) reads PNGs with stb_image, as
+// true colour, has no palette-only reading of PNGs, and refuses JPEGs: stb_image's JPEG decoder
+// is not safe on crafted files (below).
+#if defined(KORVEX_TOOL_LIBPNG) && defined(KORVEX_TOOL_ZLIB)
+#define KORVEX_TOOL_PNG_PALETTES 1
+#include <png.h>
 #include <zlib.h>
-
+#endif
+#if defined(KORVEX_TOOL_LIBJPEG)
 #include <jpeglib.h>
+#endif
 
 namespace tool {
 
@@ -30,6 +37,7 @@ std::string size_refusal(int64_t w, int64_t h, int max_w, int max_h) {
     return "";
 }
 
+#if defined(KORVEX_TOOL_PNG_PALETTES)
 bool png_decode(const std::vector<uint8_t>& bytes, int max_w, int max_h, ForeignPicture& out,
                 std::string& error) {
     png_image image;
@@ -73,7 +81,9 @@ bool png_decode(const std::vector<uint8_t>& bytes, int max_w, int max_h, Foreign
     out.format = "PNG, true colour";
     return true;
 }
+#endif
 
+#if defined(KORVEX_TOOL_LIBJPEG)
 // JPEG through libjpeg-turbo: stb_image's JPEG decoder (the Debian build of 2022) writes past
 // its Huffman table and reads outside its symbol table on crafted files.
 struct JpegError {
@@ -131,14 +141,17 @@ bool jpeg_decode(const std::vector<uint8_t>& bytes, int max_w, int max_h, Foreig
     out.format = "JPEG";
     return true;
 }
+#endif
 
 const char* stb_format(const std::vector<uint8_t>& b) {
+    if (is_png(b)) return "PNG, true colour"; // a build without libpng
     if (b.size() >= 4 && std::memcmp(b.data(), "GIF8", 4) == 0) return "GIF";
     if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return "JPEG";
     if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M') return "BMP";
     return "TGA";
 }
 
+#if defined(KORVEX_TOOL_PNG_PALETTES)
 uint32_t be32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
            static_cast<uint32_t>(p[2]) << 8 | p[3];
@@ -155,6 +168,7 @@ void put_chunk(std::vector<uint8_t>& b, const char* type, const uint8_t* data, u
     b.insert(b.end(), data, data + size);
     put_be32(b, static_cast<uint32_t>(crc32(0, b.data() + start, static_cast<uInt>(size + 4))));
 }
+#endif
 
 } // namespace
 
@@ -165,6 +179,10 @@ bool foreign_palette(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& co
         error = "only an indexed PNG of the pictures from other tools holds a palette";
         return false;
     }
+#if !defined(KORVEX_TOOL_PNG_PALETTES)
+    error = "this build of the tool reads no PNG palettes (it has no libpng)";
+    return false;
+#else
     // The chunks before the pixels, with the picture made 1 x 1: libpng then makes the
     // colormap exactly as for the whole picture, and nothing of its size is allocated.
     std::vector<uint8_t> small(bytes.begin(), bytes.begin() + 8);
@@ -223,12 +241,15 @@ bool foreign_palette(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& co
     }
     colormap = std::move(one.colormap);
     return true;
+#endif
 }
 
 bool foreign_decode(const std::vector<uint8_t>& bytes, int max_w, int max_h, ForeignPicture& out,
                     std::string& error) {
     out = {};
+#if defined(KORVEX_TOOL_PNG_PALETTES)
     if (is_png(bytes)) return png_decode(bytes, max_w, max_h, out, error);
+#endif
     if (bytes.empty() || bytes.size() > INT_MAX) {
         error = "no decoder reads it";
         return false;
@@ -237,8 +258,14 @@ bool foreign_decode(const std::vector<uint8_t>& bytes, int max_w, int max_h, For
     auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     int size = static_cast<int>(bytes.size());
     // The size first, so that a huge picture is refused before anything is allocated for it.
-    if (std::strcmp(stb_format(bytes), "JPEG") == 0)
+    if (std::strcmp(stb_format(bytes), "JPEG") == 0) {
+#if defined(KORVEX_TOOL_LIBJPEG)
         return jpeg_decode(bytes, max_w, max_h, out, error);
+#else
+        error = "this build of the tool reads no JPEG (it has no libjpeg)";
+        return false;
+#endif
+    }
     if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
         error = std::string("no decoder reads it (") + stbi_failure_reason() + ")";
         return false;

@@ -1,8 +1,9 @@
 // Pictures from today's tools (PNG, GIF, JPEG, TGA, and BMPs the library does not read), for
 // `korvex convert`: PNG through libpng, JPEG through libjpeg-turbo, the others through
 // stb_image. Every picture is refused from its header when it passes the bound given, before
-// its pixels are allocated. Indexed PNGs keep their
-// indices and palette; everything else arrives as 8-bit RGBA.
+// its pixels are allocated. Indexed PNGs keep their indices and palette; everything else arrives
+// as 8-bit RGBA. A build without libpng and libjpeg (Windows from Debian's cross compilers)
+// reads PNGs with stb_image too, every one as 8-bit RGBA, and refuses JPEGs.
 #pragma once
 
 #include <cstdint>

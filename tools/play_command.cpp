@@ -12,6 +12,7 @@
 #include "korvex/korvex.h"
 #include "korvex/machine_controls.h"
 #include "korvex/window.h"
+#include "platform/host/process.h"
 #include "tool_support.h"
 
 namespace {
@@ -42,7 +43,7 @@ uint32_t frames_played(const std::string& path, uint16_t count) {
 // slow animation waits (fli_play looks once a frame).
 void play_in_window(const PlayOptions& o) {
     // The tool runs headless; this command alone needs the window.
-    setenv("KORVEX_PLATFORM", "sdl", 1);
+    korvex::host::environment_set("KORVEX_PLATFORM", "sdl");
     headless_reset();
     if (headless_backend_active())
         tool::fail("this build has no window (it was made without SDL2); use --frames-out DIR");

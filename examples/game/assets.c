@@ -13,7 +13,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include <korvex/korvex.h>
 
@@ -257,8 +256,7 @@ static void backgrounds_make(void) {
 
 static void intro_make(void) {
     char folder[1024];
-    path_of(folder, sizeof folder, "intro");
-    mkdir(folder, 0777);
+    path_of(folder, sizeof folder, "intro"); /* made by the build beforehand */
     enum { STARS = 260 };
     double sx[STARS], sy[STARS], sz[STARS];
     random_state = 99;

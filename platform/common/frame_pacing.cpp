@@ -1,15 +1,7 @@
 #include "platform/common/frame_pacing.h"
 
-#include <thread>
-
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <sys/prctl.h>
-
-#include <cerrno>
-#include <ctime>
-#endif
-
 #include "platform/devices/vga.h"
+#include "platform/host/clock.h"
 
 namespace korvex::platform {
 
@@ -22,24 +14,11 @@ void cpu_relax() {
 }
 
 void precise_sleeps_on_this_thread() {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-#endif
+    host::precise_wakeups();
 }
 
 void sleep_until_monotonic(std::chrono::steady_clock::time_point epoch, uint64_t ns) {
-    auto at = epoch + std::chrono::nanoseconds(ns);
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    // steady_clock is CLOCK_MONOTONIC here: an absolute sleep wakes at the moment, however long
-    // the thread took to get to sleep.
-    auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch());
-    timespec ts{static_cast<time_t>(since.count() / 1'000'000'000),
-                static_cast<long>(since.count() % 1'000'000'000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
-#else
-    std::this_thread::sleep_until(at);
-#endif
+    host::sleep_until(epoch + std::chrono::nanoseconds(ns));
 }
 
 void FrameSchedule::start(uint64_t now_ns) {

@@ -6,12 +6,12 @@
 #include <cstdlib>
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
-#include <unistd.h>
 #define KORVEX_POSIX_SIGNALS 1
 #endif
 
 #include "korvex/korvex.h"
 #include "platform/common/window_requests.h"
+#include "platform/host/process.h"
 #include "platform/scheduler.h"
 
 namespace korvex::platform {
@@ -32,8 +32,7 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 void on_alarm(int) {
     // Only async-signal-safe calls here.
     static const char line[] = "korvex: the program did not stop when asked to; ending it\n";
-    ssize_t ignored = write(2, line, sizeof line - 1);
-    (void)ignored;
+    host::error_write_signal_safe(line, sizeof line - 1);
     std::_Exit(watched_status.load());
 }
 #endif
@@ -51,7 +50,7 @@ void on_signal(int signo) {
 #ifdef KORVEX_POSIX_SIGNALS
     if (watchdog) {
         watched_status.store(status);
-        alarm(END_GRACE_S);
+        host::alarm_after(END_GRACE_S);
     }
 #endif
 }
@@ -114,7 +113,7 @@ void end_request_take() {
     if (status < 0) return;
     if (in_close_handler) return; // taken when the handler returns
 #ifdef KORVEX_POSIX_SIGNALS
-    if (watchdog) alarm(0);
+    if (watchdog) host::alarm_after(0);
 #endif
     raised.store(-1);
     close_request_take(status);

@@ -8,8 +8,9 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/host/directory.h"
+#include "platform/host/files.h"
 
 #include "korvex/byte_order.hpp"
 
@@ -19,6 +20,18 @@ namespace {
 
 constexpr size_t SHORT_SEARCHES_KEPT = 16;
 constexpr size_t LONG_SEARCHES_MAX = 64;
+
+// Whether `s` begins with `prefix`, letters compared without case (host drive roots: "c:").
+bool starts_without_case(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        char x = s[i], y = prefix[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
 
 bool separator(char c) {
     return c == '\\' || c == '/';
@@ -35,14 +48,11 @@ std::vector<std::string_view> split(std::string_view path) {
     return parts;
 }
 
-std::string real_path(const std::string& path) {
-    char buffer[PATH_MAX];
-    return realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
-}
+using host::real_path;
 
 bool is_directory(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    host::PathInfo info;
+    return host::path_info(path, info) && info.kind == host::PathInfo::Kind::directory;
 }
 
 constexpr auto put16 = korvex::le16_store;
@@ -52,9 +62,11 @@ constexpr auto get32 = korvex::le32;
 // The packed time and date of the transfer area.
 void dos_time(int64_t seconds, uint16_t& time, uint16_t& date) {
     time_t t = static_cast<time_t>(seconds);
-    struct tm tm {};
-    localtime_r(&t, &tm);
-    if (tm.tm_year < 80) tm = {0, 0, 0, 1, 0, 80, 0, 0, 0, 0, nullptr};
+    std::tm tm = host::local_time(t);
+    if (tm.tm_year < 80) { // before the system's epoch: 1 January 1980
+        tm = std::tm{};
+        tm.tm_mday = 1, tm.tm_year = 80;
+    }
     time = static_cast<uint16_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
     date = static_cast<uint16_t>((tm.tm_year - 80) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
 }
@@ -110,9 +122,8 @@ DiskConfig disk_config_from_environment() {
 
 DosDisk::DosDisk(InterruptController& interrupts, const DiskConfig& config)
     : interrupts_(interrupts), long_names_(config.long_names) {
-    drives_[0].kind = drives_[1].kind = Kind::no_disk;
-    drives_[2].kind = Kind::folder;
-    drives_[2].follows_host_cwd = true;
+    for (uint8_t d = 0; d < 26; ++d) drives_[d] = default_drive(d);
+    // A host with drive letters of its own (Windows): the current folder's drive is current.
     for (uint8_t d = 0; d < 26; ++d) {
         if (config.folders[d].empty() || drive_map(d, config.folders[d])) continue;
         report("KORVEX_DRIVE_%c=\"%.200s\" is not a folder; drive %c: "
@@ -125,8 +136,7 @@ bool DosDisk::drive_map(uint8_t drive, const std::string& folder) {
     if (drive >= 26) return false;
     Drive d;
     if (folder.empty()) {
-        d.kind = drive < 2 ? Kind::no_disk : drive == 2 ? Kind::folder : Kind::absent;
-        d.follows_host_cwd = drive == 2;
+        d = default_drive(drive);
     } else {
         std::string real = real_path(folder);
         if (real.empty() || !is_directory(real)) return false;
@@ -138,29 +148,73 @@ bool DosDisk::drive_map(uint8_t drive, const std::string& folder) {
     return true;
 }
 
+// The host's current folder, on the host's drive "X:" when it has drive letters: its index.
+uint8_t DosDisk::host_cwd_drive() {
+    std::string here = host::current_directory();
+    if (here.size() < 2 || here[1] != ':') return 0xFF;
+    char letter = here[0] >= 'a' && here[0] <= 'z' ? static_cast<char>(here[0] - 32) : here[0];
+    return letter >= 'A' && letter <= 'Z' ? static_cast<uint8_t>(letter - 'A') : 0xFF;
+}
+
+// The current drive: on a host with drive letters, the host's current folder's until the
+// program selects one.
+uint8_t DosDisk::current() const {
+    if (current_follows_host_) {
+        uint8_t here = host_cwd_drive();
+        if (here < 26 && drives_[here].kind != Kind::absent) return here;
+    }
+    return current_;
+}
+
+// Unmapped: no disk in A: and B:; the host's own drive of that letter where the host has drive
+// letters (Windows); else C: is the host's file system from its root, following the current
+// folder, and the other letters are absent.
+DosDisk::Drive DosDisk::default_drive(uint8_t drive) {
+    Drive d;
+    std::string own = host::drive_folder(drive);
+    if (drive < 2 && own.empty()) {
+        d.kind = Kind::no_disk;
+    } else if (!own.empty()) {
+        d.kind = Kind::folder;
+        d.root = own;
+        d.follows_host_cwd = true; // while the host's current folder is on it
+    } else if (drive == 2 && host_cwd_drive() == 0xFF) {
+        d.kind = Kind::folder;
+        d.follows_host_cwd = true;
+    } else {
+        d.kind = Kind::absent;
+    }
+    return d;
+}
+
 std::vector<std::string> DosDisk::cwd_of(const Drive& d) const {
     if (!d.follows_host_cwd) return d.cwd;
     std::vector<std::string> parts;
-    char here[PATH_MAX];
-    if (!getcwd(here, sizeof here)) return parts;
+    std::string here = host::current_directory();
+    // Below the drive's root: "C:/games/x" is \GAMES\X of drive C: "C:"; a host drive that
+    // the current folder is not on is at its root.
+    if (!d.root.empty()) {
+        if (!starts_without_case(here, d.root)) return parts;
+        here.erase(0, d.root.size());
+    }
     for (std::string_view p : split(here)) parts.emplace_back(p);
     return parts;
 }
 
 std::string DosDisk::host_of(uint8_t drive, const std::vector<std::string>& parts) const {
     std::string host = drives_[drive].root;
-    for (const std::string& p : parts) host += "/" + p;
-    return host.empty() ? "/" : host;
+    for (const std::string& p : parts) host = host::path_append(host, p);
+    return host.empty() ? host::path_append("", "") : host;
 }
 
 bool DosDisk::inside_drive(const Drive& d, const std::string& host) const {
     if (d.root.empty()) return true;
-    struct stat st {};
+    host::PathInfo info;
     std::string real = real_path(host);
     if (real.empty()) {
         // Not there (yet): its folder must be inside. A link that leads nowhere is refused,
         // since creating through it would make a file wherever it points.
-        if (lstat(host.c_str(), &st) == 0) return false;
+        if (host::path_info(host, info, false)) return false;
         size_t slash = host.rfind('/');
         real = real_path(host.substr(0, slash == 0 ? 1 : slash));
         if (real.empty()) return false;
@@ -170,7 +224,7 @@ bool DosDisk::inside_drive(const Drive& d, const std::string& host) const {
 
 uint16_t DosDisk::resolve(const char* path, bool last_may_be_missing, Place& out) {
     std::string_view p = path;
-    uint8_t drive = current_;
+    uint8_t drive = current();
     if (p.size() >= 2 && p[1] == ':') {
         char letter = p[0] >= 'a' && p[0] <= 'z' ? static_cast<char>(p[0] - 32) : p[0];
         if (letter < 'A' || letter > 'Z') return dos_error::invalid_drive;
@@ -208,15 +262,14 @@ uint16_t DosDisk::resolve(const char* path, bool last_may_be_missing, Place& out
         }
     }
     std::string host = host_of(drive, out.parts);
-    if (!out.last.empty()) host += (host == "/" ? "" : "/") + out.last;
+    if (!out.last.empty()) host = host::path_append(host, out.last);
     if (!inside_drive(d, host)) return dos_error::access_denied;
     return dos_error::ok;
 }
 
 bool DosDisk::find_name(const std::string& dir, std::string_view name, std::string& found) {
-    struct stat st {};
     std::string exact(name);
-    if (lstat(((dir == "/" ? "" : dir) + "/" + exact).c_str(), &st) == 0) {
+    if (host::directory_has(dir, exact)) {
         found = exact;
         return true;
     }
@@ -242,12 +295,15 @@ bool DosDisk::host_path_of(const char* name, std::string& path) {
     Place place;
     if (resolve(name, true, place) != dos_error::ok) return false;
     path = host_of(place.drive, place.parts);
-    if (!place.last.empty()) path += (path == "/" ? "" : "/") + place.last;
+    if (!place.last.empty()) path = host::path_append(path, place.last);
     return true;
 }
 
 uint8_t DosDisk::select_drive(uint8_t drive) {
-    if (drive < 26 && drives_[drive].kind != Kind::absent) current_ = drive;
+    if (drive < 26 && drives_[drive].kind != Kind::absent) {
+        current_ = drive;
+        current_follows_host_ = false;
+    }
     uint8_t count = 5;
     for (uint8_t d = 0; d < 26; ++d)
         if (drives_[d].kind != Kind::absent && d + 1 > count) count = static_cast<uint8_t>(d + 1);
@@ -255,7 +311,7 @@ uint8_t DosDisk::select_drive(uint8_t drive) {
 }
 
 uint16_t DosDisk::drive_map_query(uint8_t drive, uint8_t* letter) {
-    uint8_t d = drive == 0 ? current_ : static_cast<uint8_t>(drive - 1);
+    uint8_t d = drive == 0 ? current() : static_cast<uint8_t>(drive - 1);
     if (d >= 26 || drives_[d].kind == Kind::absent) return dos_error::invalid_drive;
     if (letter) *letter = 0; // one letter per drive
     return dos_error::ok;
@@ -263,7 +319,7 @@ uint16_t DosDisk::drive_map_query(uint8_t drive, uint8_t* letter) {
 
 uint16_t DosDisk::dir_get(uint8_t drive, char* buffer) {
     return guarded([&]() -> uint16_t {
-        uint8_t d = drive == 0 ? current_ : static_cast<uint8_t>(drive - 1);
+        uint8_t d = drive == 0 ? current() : static_cast<uint8_t>(drive - 1);
         if (d >= 26 || drives_[d].kind == Kind::absent) return dos_error::invalid_drive;
         std::vector<std::string> parts = cwd_of(drives_[d]);
         std::string text;
@@ -283,7 +339,7 @@ uint16_t DosDisk::dir_get(uint8_t drive, char* buffer) {
 uint16_t DosDisk::long_dir_get(uint8_t drive, char* buffer) {
     return guarded([&]() -> uint16_t {
         if (!long_names_) return dos_error::unsupported;
-        uint8_t d = drive == 0 ? current_ : static_cast<uint8_t>(drive - 1);
+        uint8_t d = drive == 0 ? current() : static_cast<uint8_t>(drive - 1);
         if (d >= 26 || drives_[d].kind == Kind::absent) return dos_error::invalid_drive;
         std::string text;
         for (const std::string& p : cwd_of(drives_[d])) text += (text.empty() ? "" : "\\") + p;

@@ -90,7 +90,7 @@ class DosDisk {
     bool drive_map(uint8_t drive, const std::string& folder);
 
     // Drives.
-    uint8_t current_drive() const { return current_; }        // 19h
+    uint8_t current_drive() const { return current(); }       // 19h
     uint8_t select_drive(uint8_t drive);                      // 0Eh
     uint16_t drive_map_query(uint8_t drive, uint8_t* letter); // 440Eh
 
@@ -158,6 +158,10 @@ class DosDisk {
     bool long_names_;
     Drive drives_[26];
     uint8_t current_ = 2;
+    bool current_follows_host_ = true; // host drive letters: the current folder's drive
+    uint8_t current() const;
+    static Drive default_drive(uint8_t drive);
+    static uint8_t host_cwd_drive();
     uint8_t default_area_[128] = {};
     uint8_t* dta_ = default_area_;
     std::map<uint32_t, Search> short_searches_; // by the number kept in the transfer area
@@ -169,9 +173,9 @@ class DosDisk {
 // The listing of a host directory in name order, with attributes and 8.3 aliases; "." and ".."
 // first unless it is a drive's root. Made afresh; DosDisk keeps an index of folders instead.
 std::vector<DirEntry> directory_entries(const std::string& host_dir, bool drive_root);
-// The attributes, size and write time of the entry `e.long_name` of the open folder `dir_fd`;
+// The attributes, size and write time of the entry `e.long_name` of the folder `host_dir`;
 // false when it cannot be read (it went away).
-bool entry_stat(int dir_fd, DirEntry& e);
+bool entry_stat(const std::string& host_dir, DirEntry& e);
 // The period system's 8.3 form of a name that is one ("readme.txt" -> "README.TXT"), or "".
 std::string short_name_of(const std::string& name);
 // DOS wildcards, letters compared without case.

@@ -1,12 +1,10 @@
 #include "platform/devices/dos_folder_index.h"
 
-#include <dirent.h>
-#include <stdint.h>
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/devices/dos_disk.h"
+#include "platform/host/directory.h"
 
 namespace korvex::platform {
 
@@ -19,26 +17,9 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-// Closes the directory however the caller leaves.
-struct OpenDir {
-    DIR* dir;
-    explicit OpenDir(const std::string& path) : dir(opendir(path.c_str())) {}
-    ~OpenDir() {
-        if (dir) closedir(dir);
-    }
-    OpenDir(const OpenDir&) = delete;
-    OpenDir& operator=(const OpenDir&) = delete;
-};
-
-bool dots(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 } // namespace
 
 const FolderIndex::Folder* FolderIndex::current(const std::string& host_dir) {
-    OpenDir open(host_dir);
-    if (!open.dir) return nullptr;
     auto kept = kept_.begin();
     while (kept != kept_.end() && kept->host_dir != host_dir) ++kept;
 
@@ -47,19 +28,19 @@ const FolderIndex::Folder* FolderIndex::current(const std::string& host_dir) {
     std::vector<std::string> fresh;
     bool same = kept != kept_.end();
     size_t matched = 0;
-    while (dirent* d = readdir(open.dir)) {
-        if (dots(d->d_name)) continue;
+    bool readable = host::directory_each(host_dir, [&](const char* name) {
         if (same) {
-            if (matched < kept->as_read.size() && kept->as_read[matched] == d->d_name) {
+            if (matched < kept->as_read.size() && kept->as_read[matched] == name) {
                 ++matched;
-                continue;
+                return;
             }
             same = false;
             fresh.assign(kept->as_read.begin(),
                          kept->as_read.begin() + static_cast<std::ptrdiff_t>(matched));
         }
-        fresh.emplace_back(d->d_name);
-    }
+        fresh.emplace_back(name);
+    });
+    if (!readable) return nullptr;
     if (same && matched == kept->as_read.size()) {
         kept_.splice(kept_.begin(), kept_, kept);
         return &kept_.front();
@@ -68,12 +49,11 @@ const FolderIndex::Folder* FolderIndex::current(const std::string& host_dir) {
 
     Folder folder;
     folder.host_dir = host_dir;
-    int fd = dirfd(open.dir);
     for (const std::string& name : fresh) {
         // What cannot be read (it went away since) has no place and takes no alias.
         DirEntry e;
         e.long_name = name;
-        if (entry_stat(fd, e)) folder.sorted.push_back(std::move(e));
+        if (entry_stat(host_dir, e)) folder.sorted.push_back(std::move(e));
     }
     folder.as_read = std::move(fresh);
     names_order_and_alias(folder.sorted);
@@ -92,23 +72,21 @@ std::vector<DirEntry> FolderIndex::entries(const std::string& host_dir, bool dri
     std::vector<DirEntry> entries;
     const Folder* folder = current(host_dir);
     if (!folder) return entries;
-    OpenDir open(host_dir);
-    if (!open.dir) return entries;
-    int fd = dirfd(open.dir);
     entries.reserve(folder->sorted.size() + 2);
     if (!drive_root) {
-        struct stat st {};
+        host::PathInfo info;
         for (const char* dot : {".", ".."}) {
             DirEntry e;
             e.long_name = e.short_name = dot;
             e.attributes = dos_attr::directory;
-            if (fstatat(fd, dot, &st, 0) == 0) e.write_time = st.st_mtime;
+            if (host::path_info(host::path_append(host_dir, dot), info))
+                e.write_time = info.write_time;
             entries.push_back(std::move(e));
         }
     }
     for (const DirEntry& kept : folder->sorted) {
         DirEntry e = kept;
-        if (entry_stat(fd, e)) entries.push_back(std::move(e));
+        if (entry_stat(host_dir, e)) entries.push_back(std::move(e));
     }
     return entries;
 }

@@ -1,14 +1,11 @@
 // Host names as the operating system shows them: attributes, name order, 8.3 aliases and
 // wildcard matching.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/devices/dos_disk.h"
+#include "platform/host/directory.h"
 
 namespace korvex::platform {
 
@@ -48,12 +45,12 @@ bool name_before(const DirEntry& a, const DirEntry& b) {
     return x < y;
 }
 
-uint8_t attributes_of(const std::string& name, const struct stat& st) {
-    uint8_t a = S_ISDIR(st.st_mode) ? dos_attr::directory : dos_attr::archive;
+uint8_t attributes_of(const std::string& name, const host::PathInfo& info) {
+    bool folder = info.kind == host::PathInfo::Kind::directory;
+    uint8_t a = folder ? dos_attr::directory : dos_attr::archive;
     if (name[0] == '.') a |= dos_attr::hidden;
-    // The write bit of the class the program belongs to, whatever root's powers are.
-    mode_t write = st.st_uid == geteuid() ? S_IWUSR : st.st_gid == getegid() ? S_IWGRP : S_IWOTH;
-    if (!S_ISDIR(st.st_mode) && !(st.st_mode & write)) a |= dos_attr::read_only;
+    // The host's read-only: on POSIX the write bit of the program's class, whatever root's powers.
+    if (!folder && info.read_only) a |= dos_attr::read_only;
     return a;
 }
 
@@ -95,14 +92,12 @@ std::string short_name_of(const std::string& name) {
     return out;
 }
 
-bool entry_stat(int dir_fd, DirEntry& e) {
-    struct stat st {};
-    if (fstatat(dir_fd, e.long_name.c_str(), &st, 0) != 0 &&
-        fstatat(dir_fd, e.long_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    e.attributes = attributes_of(e.long_name, st);
-    e.size = st.st_size > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
-    e.write_time = st.st_mtime;
+bool entry_stat(const std::string& host_dir, DirEntry& e) {
+    host::PathInfo info;
+    if (!host::entry_info(host_dir, e.long_name, info)) return false;
+    e.attributes = attributes_of(e.long_name, info);
+    e.size = info.size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(info.size);
+    e.write_time = info.write_time;
     return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "platform/host/clock.h"
+
 namespace korvex::platform::sdl {
 
 Ticker::Ticker(Hooks hooks) : hooks_(std::move(hooks)) {
@@ -11,8 +13,7 @@ Ticker::Ticker(Hooks hooks) : hooks_(std::move(hooks)) {
 }
 
 void Ticker::run() {
-    // Wake when asked: the default slack of 50 us would make every timed call late.
-    precise_sleeps_on_this_thread();
+    host::precise_wakeups(); // wake when asked, not a timer slack later
     std::unique_lock lock(mutex_);
     auto stopped = [this] { return stop_; };
     WaitTimer pacer(

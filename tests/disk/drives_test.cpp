@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "disk/disk_fixture.h"
+#include "platform/host/files.h"
 
 namespace korvex::test {
 
@@ -15,6 +16,8 @@ std::string current_dir() {
 using Drives = Disk;
 
 TEST_P(Drives, CurrentDriveAndCount) {
+    if (!korvex::host::drive_folder(2).empty())
+        GTEST_SKIP() << "the host's own drive letters are the drives here, as many as it has";
     headless_drive_folder_set(DRIVE_D, nullptr);
     EXPECT_EQ(drive_get(), 67);
     EXPECT_EQ(drive_count(), 3);
@@ -95,8 +98,9 @@ TEST_P(Drives, FilesAreFoundThroughTheDrives) {
 }
 
 TEST_P(Drives, NothingLeavesTheDrivesFolder) {
-    std::filesystem::create_directory_symlink(base_ + "/outside", drive_ + "/link");
-    std::filesystem::create_symlink(base_ + "/outside/new.txt", drive_ + "/dangling");
+    if (!korvex::test::link_made(base_ + "/outside", drive_ + "/link", true) ||
+        !korvex::test::link_made(base_ + "/outside/new.txt", drive_ + "/dangling"))
+        GTEST_SKIP() << "this system makes no symbolic links";
     drive_set(DRIVE_D);
     EXPECT_EQ(dir_change(".."), -1);
     EXPECT_EQ(dir_change("alpha\\..\\.."), -1);

@@ -1,7 +1,4 @@
 // 8.3 aliases, attributes and wildcards of the operating system's model.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -21,8 +18,7 @@ using platform::DirEntry;
 using platform::wildcard_match;
 
 TEST(DosNames, AliasesAsThePeriodSystemMadeThem) {
-    char pattern[] = "/tmp/korvex-names-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = korvex::test::unique_temp_dir("korvex-names");
     std::string dir = pattern;
     struct Case {
         const char* name;
@@ -39,7 +35,9 @@ TEST(DosNames, AliasesAsThePeriodSystemMadeThem) {
         {"verylongname", "VERYLO~1"},
         {"name.html", "NAME~1.HTM"},
     };
-    for (const Case& c : cases) std::ofstream(dir + "/" + c.name) << "x";
+    for (const Case& c : cases) std::ofstream(korvex::test::utf8_path(dir + "/" + c.name)) << "x";
+    // A host that folds case (Windows) holds one of README.TXT and readme.txt.
+    bool folds_case = std::filesystem::exists(dir + "/ReadMe.txt");
     for (int i = 0; i < 11; ++i) std::ofstream(dir + "/longfilename" + std::to_string(i) + ".txt");
 
     std::vector<DirEntry> entries = directory_entries(dir, true);
@@ -48,7 +46,11 @@ TEST(DosNames, AliasesAsThePeriodSystemMadeThem) {
             if (e.long_name == name) return e.short_name;
         return std::string("(none)");
     };
-    for (const Case& c : cases) EXPECT_EQ(alias(c.name), c.alias) << c.name;
+    for (const Case& c : cases) {
+        if (!folds_case || std::string(c.name) != "readme.txt") {
+            EXPECT_EQ(alias(c.name), c.alias) << c.name;
+        }
+    }
     // Numbered in name order: 0, 1, 10, 2, ... 9.
     EXPECT_EQ(alias("longfilename0.txt"), "LONGFI~1.TXT");
     EXPECT_EQ(alias("longfilename10.txt"), "LONGFI~3.TXT");
@@ -62,7 +64,7 @@ TEST(DosNames, AliasesAsThePeriodSystemMadeThem) {
                 ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         EXPECT_LE(a, b);
     }
-    std::filesystem::remove_all(dir);
+    korvex::test::remove_tree(dir);
 }
 
 // The aliases as they were made before the index: each name tries N from 1 against every alias
@@ -204,15 +206,14 @@ TEST(DosNames, TheFolderIndexFollowsTheFolder) {
 }
 
 TEST(DosNames, Attributes) {
-    char pattern[] = "/tmp/korvex-attrs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = korvex::test::unique_temp_dir("korvex-attrs");
     std::string dir = pattern;
     std::filesystem::create_directory(dir + "/sub");
     std::filesystem::create_directory(dir + "/.cache");
     std::ofstream(dir + "/plain") << "12345";
     std::ofstream(dir + "/locked");
     std::ofstream(dir + "/.profile");
-    ASSERT_EQ(chmod((dir + "/locked").c_str(), 0444), 0);
+    korvex::test::make_read_only(dir + "/locked");
     std::vector<DirEntry> entries = directory_entries(dir + "/sub", false);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].long_name, ".");
@@ -226,7 +227,7 @@ TEST(DosNames, Attributes) {
                                                       {"locked", 0x21},
                                                       {"plain", 0x20},
                                                       {"sub", 0x10}}));
-    std::filesystem::remove_all(dir);
+    korvex::test::remove_tree(dir);
 }
 
 TEST(DosNames, Wildcards) {

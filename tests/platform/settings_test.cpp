@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/host/process.h"
 #include "platform/machine.h"
 #include "platform/settings.h"
 
@@ -17,8 +18,8 @@ namespace {
 
 struct Env {
     const char* name;
-    explicit Env(const char* n, const char* value) : name(n) { setenv(n, value, 1); }
-    ~Env() { unsetenv(name); }
+    explicit Env(const char* n, const char* value) : name(n) { host::environment_set(n, value); }
+    ~Env() { host::environment_set(name, nullptr); }
 };
 
 } // namespace
@@ -52,6 +53,8 @@ TEST(Settings, ValuesAreTakenOrRefusedWithOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        // An empty value removes the variable on Windows: nothing is there to refuse.
+        if (*c.value == '\0' && !host::environment_keeps_empty_values()) continue;
         Env env(c.name, c.value);
         Settings s = Settings::from_environment();
         if (*c.problem == '\0') {

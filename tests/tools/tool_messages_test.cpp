@@ -1,12 +1,12 @@
 // What the korvex tool says and how it ends, case by case: the help that explains it, the
 // subcommand list for a wrong one, what `info` tells before it refuses a file, a datafile
 // opened without its password, a sound that is not heard, a file that cannot be opened.
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
 
 #include "image/picture_files.h"
+#include "platform/host/process.h"
 #include "tools/tool_run.h"
 
 namespace korvex::test {
@@ -153,7 +153,7 @@ TEST_F(ToolMessages, ASoundWithNoAudioDeviceFails) {
 }
 
 TEST_F(ToolMessages, AnUnreadableFileSaysWhy) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    if (korvex::host::superuser()) GTEST_SKIP() << "root reads every file";
     scratch.write("locked.bmp", bmp_file(pattern(4, 4)));
     std::filesystem::permissions(scratch.path("locked.bmp"), std::filesystem::perms::none);
     ToolResult r = run_tool("info " + arg("locked.bmp"), scratch);

@@ -16,10 +16,10 @@
  *
  * With --close-handler a handler is set that prints "close request" and ends the program from
  * the loop with lib_close and status 9. */
-#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <threads.h>
 
 #include "korvex/korvex.h"
 #include "korvex/window.h"
@@ -37,7 +37,7 @@ static void on_close(void) {
     }
 }
 
-static void* exit_from_thread(void* unused) {
+static int exit_from_thread(void* unused) {
     (void)unused;
     exit(8);
 }
@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
     }
     if (strcmp(how, "exit-open") == 0) exit(7);
     if (strcmp(how, "thread-exit") == 0) {
-        pthread_t t;
-        pthread_create(&t, NULL, exit_from_thread, NULL);
+        thrd_t t;
+        thrd_create(&t, exit_from_thread, NULL);
         for (long n = 0;; ++n) frame(n);
     }
     if (strcmp(how, "retrace") == 0) {

@@ -1,0 +1,44 @@
+#include "platform/host/clock.h"
+
+#include <cerrno>
+#include <ctime>
+#include <thread>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
+namespace korvex::host {
+
+uint64_t monotonic_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
+}
+
+void sleep_ns(uint64_t ns) {
+    timespec t{static_cast<time_t>(ns / 1000000000u), static_cast<long>(ns % 1000000000u)};
+    while (nanosleep(&t, &t) != 0) {
+    }
+}
+
+void precise_wakeups() {
+#if defined(__linux__)
+    // The default slack of 50 us would make every timed wait late.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+}
+
+void sleep_until(std::chrono::steady_clock::time_point at) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // steady_clock is CLOCK_MONOTONIC here.
+    auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch());
+    timespec ts{static_cast<time_t>(since.count() / 1'000'000'000),
+                static_cast<long>(since.count() % 1'000'000'000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+#else
+    std::this_thread::sleep_until(at);
+#endif
+}
+
+} // namespace korvex::host

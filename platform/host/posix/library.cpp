@@ -1,0 +1,28 @@
+#include "platform/host/library.h"
+
+#include <dlfcn.h>
+
+namespace korvex::host {
+
+bool SharedLibrary::open(std::initializer_list<const char*> names, std::string& why) {
+    why.clear();
+    for (const char* name : names) {
+        handle_ = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (handle_) return true;
+        const char* e = dlerror();
+        why = e ? e : std::string(name) + ": not found";
+    }
+    if (why.empty()) why = "no library named";
+    return false;
+}
+
+bool SharedLibrary::open_if_loaded(const char* name) {
+    handle_ = dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    return handle_ != nullptr;
+}
+
+void* SharedLibrary::symbol(const char* name) const {
+    return handle_ ? dlsym(handle_, name) : nullptr;
+}
+
+} // namespace korvex::host

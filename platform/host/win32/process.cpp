@@ -1,0 +1,69 @@
+#include "platform/host/process.h"
+
+#include <windows.h>
+
+#include "platform/host/win32/wide.h"
+
+namespace korvex::host {
+
+unsigned long process_id() {
+    return GetCurrentProcessId();
+}
+
+std::string program_path() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return {};
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    for (wchar_t& c : buffer)
+        if (c == L'\\') c = L'/';
+    return win32::narrow(buffer);
+}
+
+std::vector<std::string> environment_entries() {
+    std::vector<std::string> out;
+    wchar_t* block = GetEnvironmentStringsW();
+    if (!block) return out;
+    for (const wchar_t* e = block; *e; e += wcslen(e) + 1)
+        if (*e != L'=') out.push_back(win32::narrow(e)); // "=C:=C:\..." are the drives' folders
+    FreeEnvironmentStringsW(block);
+    return out;
+}
+
+bool posix_shell_available() {
+    return false;
+}
+
+bool environment_keeps_empty_values() {
+    return false;
+}
+
+int exit_status(int system_result) {
+    return system_result; // the program's own status, or -1 when it could not be run
+}
+
+void environment_set(const char* name, const char* value) {
+    // The C library keeps a copy of its own for getenv: both are set.
+    _putenv_s(name, value ? value : "");
+    SetEnvironmentVariableW(win32::wide(name).c_str(),
+                            value ? win32::wide(value).c_str() : nullptr);
+}
+
+bool superuser() {
+    return false;
+}
+
+void error_write_signal_safe(const char* text, unsigned bytes) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, bytes, &written, nullptr);
+}
+
+void alarm_after(unsigned) {}
+
+} // namespace korvex::host
