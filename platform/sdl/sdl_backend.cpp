@@ -39,7 +39,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_controllers.h"
 #include "platform/sdl/sdl_pacing.h"
-#include "platform/sdl/sdl_settings.h"
+#include "platform/common/display_settings.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/common/window_requests.h"
 // Last: it routes SDL's names through the library loaded at run time.
@@ -57,7 +57,7 @@ SdlBackend* window_owner = nullptr; // the backend whose window is open, for the
 class SdlBackend final : public Backend {
   public:
     explicit SdlBackend(const Settings& settings)
-        : settings_(sdl::display_settings(settings)), epoch_(std::chrono::steady_clock::now()),
+        : settings_(display_settings(settings)), epoch_(std::chrono::steady_clock::now()),
           pacer_([this] { return now_ns(); }), controllers_on_(settings.on("KORVEX_CONTROLLERS")) {}
     ~SdlBackend() override { close_window(); }
 
@@ -292,7 +292,7 @@ class SdlBackend final : public Backend {
         std::exit(0);
     }
 
-    const sdl::DisplaySettings settings_;
+    const DisplaySettings settings_;
     const std::chrono::steady_clock::time_point epoch_;
     Pacer pacer_;
     Machine* machine_ = nullptr;
