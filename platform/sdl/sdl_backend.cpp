@@ -2,11 +2,10 @@
 //
 // The clock is the host's monotonic clock from the moment the backend starts, so the retrace
 // schedule (retrace k starts at k * RETRACE_PERIOD_NS) runs at the mode's 70.086 Hz whatever the
-// host display does. Waits follow it to a few microseconds (sleep, then spin: sdl_pacing.h).
-// A host that wakes the program late (a preempted thread, a busy virtual machine) must not make
-// it miss the 64 us retrace pulse: a wait that ends late returns at its deadline on the
-// program's clock, which holds back by the overshoot until the program's next wait. A late wake
-// thus makes a late frame, never a skipped retrace, and the schedule keeps the host's time.
+// host display does. Waits and frames follow the pacing policy every backend shares
+// (platform/common/frame_pacing.h): an absolute sleep to a short measured margin before the
+// deadline, then a spin; a wait that ends late returns at its deadline on the program's clock,
+// so a late wake makes a late frame, never a skipped retrace.
 // At each retrace start while the 320x200 mode is on, the screen and colour registers are handed
 // to the window thread (sdl_window.h), which converts and shows them; the program's thread never
 // waits for the host's display. The window opens hidden at the first switch to mode 13h and is
@@ -35,21 +34,20 @@
 #include <vector>
 
 #include "korvex/korvex.h"
+#include "platform/common/frame_pacing.h"
+#include "platform/common/window_requests.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_controllers.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/common/display_settings.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/common/window_requests.h"
 // Last: it routes SDL's names through the library loaded at run time.
 #include "platform/sdl/sdl_api.h"
 
 namespace korvex::platform {
 
 namespace {
-
-using sdl::Pacer;
 
 class SdlBackend;
 SdlBackend* window_owner = nullptr; // the backend whose window is open, for the exit hook
@@ -58,14 +56,13 @@ class SdlBackend final : public Backend {
   public:
     explicit SdlBackend(const Settings& settings)
         : settings_(display_settings(settings)), epoch_(std::chrono::steady_clock::now()),
-          pacer_([this] { return now_ns(); }), controllers_on_(settings.on("KORVEX_CONTROLLERS")) {}
+          timer_([this] { return host_now(); }, epoch_),
+          controllers_on_(settings.on("KORVEX_CONTROLLERS")) {}
     ~SdlBackend() override { close_window(); }
 
     const char* name() const override { return "sdl"; }
 
-    uint64_t now_ns() const override {
-        return host_now() - held_back_.load(std::memory_order_relaxed);
-    }
+    uint64_t now_ns() const override { return clock_.now(host_now()); }
 
     void attach(Machine& machine) override {
         machine_ = &machine;
@@ -90,7 +87,7 @@ class SdlBackend final : public Backend {
         hooks.now = [this] { return host_now(); };
         hooks.next_wake = [this] {
             uint64_t due = service_next_due.load(std::memory_order_relaxed);
-            return due == UINT64_MAX ? due : due + held_back_.load(std::memory_order_relaxed);
+            return due == UINT64_MAX ? due : due + clock_.held_back();
         };
         hooks.beating = [this] { return window_open_.load(std::memory_order_relaxed); };
         hooks.tick = [] { service_due.store(true, std::memory_order_relaxed); };
@@ -106,7 +103,7 @@ class SdlBackend final : public Backend {
             if (!window_) return;
             window_->show(true);
             shown_ = true;
-            next_frame_ = Vga::retrace_count(now_ns()); // the cleared screen, at once
+            frames_.start(now_ns()); // the cleared screen, at once
             service_due.store(true, std::memory_order_relaxed);
         } else if (window_) {
             window_->show(false);
@@ -125,8 +122,7 @@ class SdlBackend final : public Backend {
     }
 
     void idle(WaitFor what, uint64_t deadline_ns) override {
-        uint64_t seen = now_ns();
-        held_back_.store(0, std::memory_order_relaxed);
+        uint64_t seen = clock_.wait_begin(host_now());
         if (what == WaitFor::input)
             idle_for_input(deadline_ns);
         else
@@ -146,15 +142,6 @@ class SdlBackend final : public Backend {
         return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                          std::chrono::steady_clock::now() - epoch_)
                                          .count());
-    }
-
-    // A wait returns at its deadline on the program's clock even when the host woke the
-    // program late (never before a moment the program has already seen); the clock catches up
-    // with the host's at the start of the next wait.
-    void hold_at(uint64_t deadline_ns, uint64_t seen_ns) {
-        uint64_t at = deadline_ns > seen_ns ? deadline_ns : seen_ns;
-        uint64_t now = host_now();
-        held_back_.store(now > at ? now - at : 0, std::memory_order_relaxed);
     }
 
     void open_window() {
@@ -222,11 +209,7 @@ class SdlBackend final : public Backend {
 
     // Hands over the screen when a retrace has started since the last one handed over.
     void frame_if_due(uint64_t now) {
-        if (!shown_) return;
-        uint64_t k = Vga::retrace_count(now);
-        if (k < next_frame_) return;
-        hand_over();
-        next_frame_ = k + 1;
+        if (shown_ && frames_.take_due(now)) hand_over();
     }
 
     // Nothing changes the screen while the program waits here, so the frame of a retrace start
@@ -237,18 +220,18 @@ class SdlBackend final : public Backend {
             uint64_t now = now_ns();
             frame_if_due(now);
             if (now >= deadline_ns) {
-                hold_at(deadline_ns, seen_ns);
+                clock_.wait_end(deadline_ns, seen_ns, host_now());
                 return;
             }
             if (window_ && window_->close_requested() && !closing_) take_close();
-            uint64_t start = next_frame_ * RETRACE_PERIOD_NS;
+            uint64_t start = frames_.next_start_ns();
             if (shown_ && start <= deadline_ns) {
-                pacer_.sleep_towards(start);
+                timer_.sleep_towards(start);
                 hand_over();
-                ++next_frame_;
+                frames_.taken(start);
                 continue;
             }
-            pacer_.wait_until(deadline_ns);
+            timer_.wait_until(deadline_ns);
         }
     }
 
@@ -263,12 +246,11 @@ class SdlBackend final : public Backend {
             frame_if_due(now);
             if (now >= deadline_ns) return;
             uint64_t until = deadline_ns;
-            if (shown_ && next_frame_ * RETRACE_PERIOD_NS < until)
-                until = next_frame_ * RETRACE_PERIOD_NS;
+            if (shown_ && frames_.next_start_ns() < until) until = frames_.next_start_ns();
             if (window_)
                 window_->wait_input(until);
             else
-                pacer_.wait_until(until);
+                timer_.wait_until(until);
         }
     }
 
@@ -294,7 +276,9 @@ class SdlBackend final : public Backend {
 
     const DisplaySettings settings_;
     const std::chrono::steady_clock::time_point epoch_;
-    Pacer pacer_;
+    ProgramClock clock_; // the host's, held back after a late wait
+    FrameSchedule frames_;
+    WaitTimer timer_;
     Machine* machine_ = nullptr;
     sdl::Audio audio_; // the sound card's device, opened when the card first plays
     std::unique_ptr<sdl::Window> window_;
@@ -310,8 +294,6 @@ class SdlBackend final : public Backend {
     bool window_failed_ = false;
     bool shown_ = false;
     bool closing_ = false;
-    uint64_t next_frame_ = 0;            // the retrace whose start hands over the next frame
-    std::atomic<uint64_t> held_back_{0}; // how far the program's clock is behind the host's
 };
 
 } // namespace

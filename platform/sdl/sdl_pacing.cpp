@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_pacing.h"
 
+#include "platform/common/frame_pacing.h"
+
 #include <chrono>
 
 #ifdef __linux__
@@ -7,45 +9,6 @@
 #endif
 
 namespace korvex::platform::sdl {
-
-namespace {
-
-void cpu_relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
-} // namespace
-
-Pacer::Pacer(Now now, Sleep sleep, uint64_t margin_min, uint64_t margin_max)
-    : now_(std::move(now)), sleep_(std::move(sleep)), margin_min_(margin_min),
-      margin_max_(margin_max),
-      margin_(margin_max < MARGIN_START_NS ? margin_max : MARGIN_START_NS) {
-    if (!sleep_)
-        sleep_ = [](uint64_t ns) { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); };
-}
-
-void Pacer::sleep_towards(uint64_t deadline_ns) {
-    uint64_t now = now_();
-    if (deadline_ns <= now || deadline_ns - now <= margin_) return;
-    uint64_t wake = deadline_ns - margin_;
-    sleep_(wake - now);
-    uint64_t woke = now_();
-    uint64_t late = woke > wake ? woke - wake : 0;
-    uint64_t wanted = late + late / 2 + 100'000;
-    uint64_t decayed = margin_ - margin_ / 256;
-    margin_ = wanted > decayed ? wanted : decayed;
-    if (margin_ < margin_min_) margin_ = margin_min_;
-    if (margin_ > margin_max_) margin_ = margin_max_;
-}
-
-void Pacer::wait_until(uint64_t deadline_ns) {
-    sleep_towards(deadline_ns);
-    while (now_() < deadline_ns) cpu_relax();
-}
 
 Ticker::Ticker(Hooks hooks) : hooks_(std::move(hooks)) {
     thread_ = std::thread([this] { run(); });
@@ -58,9 +21,12 @@ void Ticker::run() {
 #endif
     std::unique_lock lock(mutex_);
     auto stopped = [this] { return stop_; };
-    Pacer pacer(
+    WaitTimer pacer(
         hooks_.now,
-        [&](uint64_t ns) { stop_cv_.wait_for(lock, std::chrono::nanoseconds(ns), stopped); },
+        [&](uint64_t at) {
+            uint64_t now = hooks_.now();
+            if (at > now) stop_cv_.wait_for(lock, std::chrono::nanoseconds(at - now), stopped);
+        },
         SPIN_MARGIN_MIN_NS, SPIN_MARGIN_MAX_NS);
     uint64_t beat = hooks_.now() + BEAT_NS;
     uint64_t raised_for = UINT64_MAX; // the wake already called for, until the program takes it

@@ -1,9 +1,6 @@
-// Real time for the SDL backend: waits that end on the clock to a few microseconds, and the
-// ticker that makes service points look for window events and for timed events due.
-//
-// A wait sleeps until a margin before its deadline, then spins on the clock. The margin follows
-// the host: it grows at once to cover a sleep that woke late, and shrinks slowly back while
-// sleeps are punctual, so a loaded host costs a little more spinning instead of a late retrace.
+// The SDL backend's ticker: what makes service points look for window events and for timed
+// events due. The waits themselves follow the pacing policy every backend shares
+// (platform/common/frame_pacing.h).
 #pragma once
 
 #include <condition_variable>
@@ -13,33 +10,6 @@
 #include <thread>
 
 namespace korvex::platform::sdl {
-
-class Pacer {
-  public:
-    using Now = std::function<uint64_t()>;
-    using Sleep = std::function<void(uint64_t ns)>;
-
-    static constexpr uint64_t MARGIN_MIN_NS = 500'000;
-    static constexpr uint64_t MARGIN_START_NS = 1'000'000;
-    static constexpr uint64_t MARGIN_MAX_NS = 4'000'000;
-
-    explicit Pacer(Now now, Sleep sleep = nullptr, uint64_t margin_min = MARGIN_MIN_NS,
-                   uint64_t margin_max = MARGIN_MAX_NS);
-
-    // Returns at the first moment at or after deadline_ns.
-    void wait_until(uint64_t deadline_ns);
-    // Sleeps towards deadline_ns, returning before it unless the host overslept.
-    void sleep_towards(uint64_t deadline_ns);
-
-    uint64_t margin_ns() const { return margin_; }
-
-  private:
-    Now now_;
-    Sleep sleep_;
-    uint64_t margin_min_;
-    uint64_t margin_max_;
-    uint64_t margin_;
-};
 
 // On a thread of its own until destroyed: calls `tick` a thousand times a second while
 // `beating` says so (window events to take), and at each moment `next_wake` names (the next

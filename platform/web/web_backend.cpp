@@ -6,15 +6,16 @@
 // thread. Time is the page's monotonic clock (performance.now); the retrace schedule runs at
 // the mode's 70.086 Hz on it whatever the display's refresh, and at each retrace start the
 // screen and colour registers are drawn into the <canvas> (index -> RGBA, the mouse pointer
-// over it). The program's clock moves at its waits: a wait that wakes late returns at its
+// over it), as the pacing policy every backend shares has it (platform/common/frame_pacing.h).
+// The program's clock moves at its waits: a wait that wakes late returns at its
 // deadline, and the clock catches up at the next wait, so a late wake makes a late frame, never
 // a skipped retrace. A frame is drawn when the program's clock reaches the retrace start it waits
 // for, so each retrace_wait(1) of a frame loop draws exactly one frame; longer waits go on
 // drawing at each retrace start.
 //
 // Keys come from KeyboardEvent.code (the physical position) as set-1 bytes with their E0h
-// prefixes (platform/common/set1_keymap.h); the page losing focus releases every held key. The mouse
-// is mapped through the canvas's shown size to the 320x200 picture. A program that polls
+// prefixes (platform/common/set1_keymap.h); the page losing focus releases every held key. The
+// mouse is mapped through the canvas's shown size to the 320x200 picture. A program that polls
 // without waiting still gives the page a turn every 50 ms.
 //
 // The sound card plays through Web Audio (web_audio.h), from the first key or click on.
@@ -29,10 +30,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/common/frame_pacing.h"
 #include "platform/common/pointer_pixels.h"
 #include "platform/common/screen_pixels.h"
 #include "platform/common/set1_keymap.h"
+#include "platform/machine.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_keymap.h"
 
@@ -112,7 +114,7 @@ class WebBackend final : public Backend {
         shown_ = mode == 0x13;
         // The first frame drawn is the next retrace start's, so that the program's k-th wait
         // draws the k-th frame (what a page holding the program relies on).
-        if (shown_) next_frame_ = Vga::retrace_count(now_ns()) + 1;
+        if (shown_) frames_.start_at(Vga::retrace_count(now_ns()) + 1);
     }
 
     void pump() override {
@@ -148,7 +150,7 @@ class WebBackend final : public Backend {
                 // The program's clock reaches the retrace start it waited for: its frame. A
                 // late wake still returns at the deadline: a late frame, never a skipped one.
                 if (deadline_ns % RETRACE_PERIOD_NS == 0) draw_waited_frame(deadline_ns);
-                program_now_ = deadline_ns > seen ? deadline_ns : seen;
+                program_now_ = wait_return_ns(deadline_ns, seen);
                 break;
             }
             uint64_t until = shown_ && start < deadline_ns ? start : deadline_ns;
@@ -180,18 +182,13 @@ class WebBackend final : public Backend {
         }
         present();
         ++frames_;
-        uint64_t k = Vga::retrace_count(start);
-        if (k + 1 > next_frame_) next_frame_ = k + 1;
+        frames_.taken(start);
     }
 
     // A retrace start passed in a longer wait, or while the program polls without waiting:
     // drawn once, not counted.
     void draw_passing(uint64_t at) {
-        if (!shown_) return;
-        uint64_t k = Vga::retrace_count(at);
-        if (k < next_frame_) return;
-        present();
-        next_frame_ = k + 1;
+        if (shown_ && frames_.take_due(at)) present();
     }
 
     void present() {
@@ -344,7 +341,7 @@ class WebBackend final : public Backend {
     web::Audio audio_; // the sound card plays into the page's Web Audio
     Machine* machine_ = nullptr;
     bool shown_ = false;
-    uint64_t next_frame_ = 0;  // the retrace whose start draws the next frame
+    FrameSchedule frames_;     // the retrace whose start draws the next frame
     uint64_t frames_ = 0;      // frames drawn
     uint64_t program_now_ = 0; // the program's clock (see now_ns)
     uint64_t last_yield_ns_ = 0;
