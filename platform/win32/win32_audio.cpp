@@ -3,8 +3,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <mmsystem.h>
 #include <windows.h>
+
+#include <mmsystem.h> // after windows.h, whose types it uses
 
 #include <chrono>
 #include <cstdio>
