@@ -6,7 +6,8 @@
 # backend's in an Emscripten build, the Win32 backend's on Windows, where it is the default) and the table
 # of the backends built, generated into the caller's binary folder. Sources are found by folder:
 # a new file in lib/ or platform/ needs no change here. Each folder platform/<name>/ gives
-# make_<name>_backend; the first backend listed is the default.
+# make_<name>_backend; the first backend listed is the default. The host layer (platform/host/)
+# comes with its POSIX or its Win32 half, as the target system is.
 set(KORVEX_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 cmake_path(NORMAL_PATH KORVEX_ROOT)
 
@@ -16,6 +17,8 @@ function(korvex_library_sources out with_sdl)
     ${KORVEX_ROOT}/platform/devices/*.cpp ${KORVEX_ROOT}/platform/common/*.cpp
     ${KORVEX_ROOT}/platform/headless/*.cpp)
   list(APPEND sources ${platform_sources})
+  korvex_host_sources(host_sources)
+  list(APPEND sources ${host_sources})
   set(backends headless)
   if(with_sdl)
     file(GLOB sdl_sources CONFIGURE_DEPENDS ${KORVEX_ROOT}/platform/sdl/*.cpp)
@@ -46,5 +49,18 @@ function(korvex_library_sources out with_sdl)
   set(table ${CMAKE_CURRENT_BINARY_DIR}/platform/backend_table.cpp)
   configure_file(${KORVEX_ROOT}/platform/backend_table.cpp.in ${table} @ONLY)
   list(APPEND sources ${table})
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# The host layer's sources for the target system: what every program of the project (library,
+# tool, demo, tests) asks of the host goes through platform/host/.
+function(korvex_host_sources out)
+  if(WIN32)
+    set(half win32)
+  else()
+    set(half posix)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${KORVEX_ROOT}/platform/host/*.cpp
+    ${KORVEX_ROOT}/platform/host/${half}/*.cpp)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()

@@ -4,14 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "demo/key_names.h"
 #include "korvex/machine_controls.h"
+#include "platform/host/files.h"
 
 namespace demo {
 
@@ -122,53 +119,49 @@ std::string parse_event(const Words& w, ScriptEvent& e) {
 }
 
 std::string system_error(const std::string& path, const char* what) {
-    return path + ": " + what + " (" + std::strerror(errno) + ")";
+    return path + ": " + what + " (" + korvex::host::last_error() + ")";
 }
 
 // The whole file, or false with the error. Pipes and devices are read as they come, each wait
 // for more bounded, so a pipe without a writer cannot hold the program for ever.
 bool read_bounded(const std::string& path, const ScriptReadLimits& limits, std::string& text,
                   std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = system_error(path, "cannot be read");
+    using korvex::host::File;
+    using korvex::host::PathInfo;
+    File file = File::open_read(path, true);
+    PathInfo info;
+    if (!file.is_open() || !file.info(info)) {
+        // A folder does not open as a file on every host: say what it is.
+        if (korvex::host::path_info(path, info) && info.kind == PathInfo::Kind::directory)
+            error = path + ": is a folder, not a script";
+        else
+            error = system_error(path, "cannot be read");
         return false;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        error = system_error(path, "cannot be read");
-        return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
+    if (info.kind == PathInfo::Kind::directory) {
         error = path + ": is a folder, not a script";
         return false;
     }
     std::string limit = std::to_string(limits.max_bytes >> 20) + " MB";
-    if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limits.max_bytes) {
+    if (info.kind == PathInfo::Kind::file && info.size > limits.max_bytes) {
         error = path + ": larger than a script may be (" + limit + ")";
         return false;
     }
     text.clear();
     char buffer[65536];
     for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        int ready = ::poll(&p, 1, limits.wait_ms);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) {
+        File::Wait ready = file.wait_readable(limits.wait_ms);
+        if (ready == File::Wait::timed_out) {
             error = path + ": nothing more came in " +
                     (limits.wait_ms % 1000 ? std::to_string(limits.wait_ms) + " ms"
                                            : std::to_string(limits.wait_ms / 1000) + " seconds") +
                     " (a pipe that nothing writes to?)";
             return false;
         }
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        int64_t n = file.read(buffer, sizeof buffer);
         if (n == 0) return true;
+        if (n == File::WOULD_BLOCK) continue;
         if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
             error = system_error(path, "cannot be read");
             return false;
         }

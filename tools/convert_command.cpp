@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 
 #include "colour_map.h"
 #include "commands.h"

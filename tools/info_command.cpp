@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include <sys/stat.h>
-
 #include "commands.h"
 #include "file_kinds.h"
 #include "fli_info.h"
 #include "korvex/korvex.h"
 #include "korvex/machine_controls.h"
 #include "picture_header.h"
+#include "platform/host/files.h"
 #include "sound_info.h"
 #include "tool_support.h"
 #include "wav_facts.h"
@@ -43,8 +42,8 @@ void info(const std::string& name) {
     if (tool::looks_like_wav(input.path())) return sound_info(input.path());
     if (tool::is_animation(input.path(), input.head())) return tool::fli_info(input.path());
     std::vector<uint8_t> head = input.head();
-    struct stat st {};
-    uint64_t size = ::stat(input.path(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    korvex::host::PathInfo file;
+    uint64_t size = korvex::host::path_info(input.path(), file) ? file.size : 0;
     if (std::optional<tool::KindFacts> k = tool::file_kind(head, size)) return print_kind(name, *k);
 
     Survey s;

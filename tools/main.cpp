@@ -13,13 +13,14 @@
 
 #include "commands.h"
 #include "korvex/machine_controls.h"
+#include "platform/host/process.h"
 #include "tool_support.h"
 
 int main(int argc, char** argv) {
     // The tool draws nothing on screen: the library runs on the headless machine (except for
     // `korvex sound`, which plays on the backend the user's setting names).
     tool::platform_remember();
-    setenv("KORVEX_PLATFORM", "headless", 1);
+    korvex::host::environment_set("KORVEX_PLATFORM", "headless");
 
     CLI::App app{"Tools for the files of the Korvex game library.", "korvex"};
     app.footer(std::string("\nSettings (environment variables):\n") + settings_help());

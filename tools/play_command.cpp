@@ -11,6 +11,7 @@
 #include "korvex/korvex.h"
 #include "korvex/machine_controls.h"
 #include "korvex/window.h"
+#include "platform/host/process.h"
 #include "tool_support.h"
 
 namespace {
@@ -31,7 +32,7 @@ void refuse_folder(const std::string& path) {
 // slow animation waits (fli_play looks once a frame).
 void play_in_window(const PlayOptions& o) {
     // The tool runs headless; this command alone needs the window.
-    setenv("KORVEX_PLATFORM", "sdl", 1);
+    korvex::host::environment_set("KORVEX_PLATFORM", "sdl");
     headless_reset();
     if (headless_backend_active())
         tool::fail("this build has no window (it was made without SDL2); use --frames-out DIR");

@@ -6,12 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "korvex/korvex.hpp"
+#include "platform/host/files.h"
+#include "platform/host/process.h"
 
 namespace tool {
 
@@ -24,10 +23,8 @@ void platform_remember() {
 }
 
 void platform_restore() {
-    if (user_platform)
-        setenv("KORVEX_PLATFORM", user_platform->c_str(), 1);
-    else
-        unsetenv("KORVEX_PLATFORM");
+    korvex::host::environment_set("KORVEX_PLATFORM",
+                                  user_platform ? user_platform->c_str() : nullptr);
 }
 
 void fail(const std::string& line) {
@@ -58,21 +55,16 @@ std::optional<int16_t> format_for(const std::string& path) {
 
 namespace {
 
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
+using korvex::host::File;
+using korvex::host::PathInfo;
 
 std::string because(const std::string& name, const std::string& what) {
-    return name + ": " + what + " (" + std::strerror(errno) + ")";
+    return name + ": " + what + " (" + korvex::host::last_error() + ")";
 }
 
-bool write_all(int fd, const char* p, size_t n) {
+bool write_all(File& out, const char* p, size_t n) {
     while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
+        int64_t w = out.write(p, n);
         if (w <= 0) return false;
         p += w, n -= static_cast<size_t>(w);
     }
@@ -82,22 +74,23 @@ bool write_all(int fd, const char* p, size_t n) {
 } // namespace
 
 Input::Input(const std::string& name) : name_(name), path_(name) {
-    struct stat st {};
+    PathInfo info;
     // Not opened yet: a FIFO's open waits for a writer, which is what a user of one expects,
     // but a folder or a missing file is told at once.
-    if (::stat(name.c_str(), &st) != 0) return; // the library's open says why
-    if (S_ISDIR(st.st_mode)) fail(name + ": is a folder, not a picture");
-    if (S_ISREG(st.st_mode)) return;
+    if (!korvex::host::path_info(name, info)) return; // the library's open says why
+    if (info.kind == PathInfo::Kind::directory) fail(name + ": is a folder, not a picture");
+    if (info.kind == PathInfo::Kind::file) return;
 
-    Fd in{::open(name.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0) fail(because(name, "cannot be opened"));
-    const char* dir = std::getenv("TMPDIR");
-    std::string copy = std::string(dir && *dir ? dir : "/tmp") + "/korvex-input-XXXXXX";
-    Fd out{::mkstemp(copy.data())};
-    if (out.fd < 0) fail(because(name, "cannot make a temporary copy in " + copy));
+    File in = File::open_read(name);
+    if (!in.is_open()) fail(because(name, "cannot be opened"));
+    std::string folder = korvex::host::temp_directory(), copy;
+    File out = File::create_temporary(folder, "korvex-input-", copy);
+    if (!out.is_open()) fail(because(name, "cannot make a temporary copy in " + folder));
     try {
-        copy_from(in.fd, out.fd, copy);
+        copy_from(in, out, copy);
+        out.close();
     } catch (...) {
+        out.close();
         std::remove(copy.c_str());
         throw;
     }
@@ -105,12 +98,11 @@ Input::Input(const std::string& name) : name_(name), path_(name) {
     copied_ = true;
 }
 
-void Input::copy_from(int in, int out, const std::string& copy) {
+void Input::copy_from(File& in, File& out, const std::string& copy) {
     uint64_t total = 0;
     static char buffer[1 << 16];
     for (;;) {
-        ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        int64_t n = in.read(buffer, sizeof buffer);
         if (n < 0) fail(because(name_, "cannot be read"));
         if (n == 0) break;
         total += static_cast<uint64_t>(n);

@@ -9,6 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/host/files.h"
+
 namespace tool {
 
 // KORVEX_PLATFORM as the user set it (remembered before the tool sets its own), and putting it
@@ -53,7 +55,7 @@ class Input {
     std::vector<uint8_t> head() const;
 
   private:
-    void copy_from(int in, int out, const std::string& copy);
+    void copy_from(korvex::host::File& in, korvex::host::File& out, const std::string& copy);
 
     std::string name_, path_;
     bool copied_ = false;

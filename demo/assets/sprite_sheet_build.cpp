@@ -11,6 +11,7 @@
 
 #include "demo/assets/sprite_sheet_source.h"
 #include "korvex/korvex.hpp"
+#include "platform/host/process.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    setenv("KORVEX_PLATFORM", "headless", 1);
+    korvex::host::environment_set("KORVEX_PLATFORM", "headless");
     if (lib_init(1, 0, 0) != 0) {
         lib_close();
         return library_failure("cannot start the library");

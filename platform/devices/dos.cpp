@@ -2,10 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
-extern char** environ;
+#include "platform/host/memory.h"
+#include "platform/host/process.h"
 
 namespace korvex::platform {
 
@@ -23,8 +22,7 @@ Dos::Dos(InterruptController& interrupts, uint32_t base_memory_bytes)
 }
 
 Dos::~Dos() {
-    for (auto& [handle, fd] : files_) close(fd);
-    for (auto& [block, size] : blocks_) std::free(block);
+    for (auto& [block, size] : blocks_) host::aligned_free(block);
 }
 
 bool Dos::device_fault(DosOp op) {
@@ -40,10 +38,10 @@ int32_t Dos::file_open(const char* name) {
     if (device_fault(DosOp::open)) return -1;
     std::string path;
     if (!disk.host_path(name, path)) return -1;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
+    host::File file = host::File::open_read(path);
+    if (!file.is_open()) return -1;
     uint16_t handle = next_handle_++;
-    files_[handle] = fd;
+    files_[handle] = std::move(file);
     return handle;
 }
 
@@ -51,10 +49,10 @@ int32_t Dos::file_create(const char* name) {
     if (device_fault(DosOp::create)) return -1;
     std::string path;
     if (!disk.host_path(name, path)) return -1;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return -1;
+    host::File file = host::File::create(path);
+    if (!file.is_open()) return -1;
     uint16_t handle = next_handle_++;
-    files_[handle] = fd;
+    files_[handle] = std::move(file);
     return handle;
 }
 
@@ -65,7 +63,7 @@ bool Dos::file_read(uint16_t handle, void* destination, uint32_t count, uint32_t
     auto* out = static_cast<uint8_t*>(destination);
     uint32_t done = 0;
     while (done < count) {
-        ssize_t n = ::read(it->second, out + done, count - done);
+        int64_t n = it->second.read(out + done, count - done);
         if (n < 0) return false;
         if (n == 0) break;
         done += static_cast<uint32_t>(n);
@@ -81,7 +79,7 @@ bool Dos::file_write(uint16_t handle, const void* source, uint32_t count, uint32
     const auto* in = static_cast<const uint8_t*>(source);
     uint32_t done = 0;
     while (done < count) {
-        ssize_t n = ::write(it->second, in + done, count - done);
+        int64_t n = it->second.write(in + done, count - done);
         if (n <= 0) return false;
         done += static_cast<uint32_t>(n);
     }
@@ -92,8 +90,10 @@ bool Dos::file_write(uint16_t handle, const void* source, uint32_t count, uint32
 bool Dos::file_seek(uint16_t handle, uint8_t origin, int32_t offset, uint32_t* position) {
     auto it = files_.find(handle);
     if (it == files_.end() || device_fault(DosOp::seek)) return false;
-    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
-    off_t at = lseek(it->second, offset, whence);
+    auto from = origin == 0   ? host::File::From::start
+                : origin == 1 ? host::File::From::current
+                              : host::File::From::end;
+    int64_t at = it->second.seek(offset, from);
     if (at < 0 || at > 0xFFFFFFFFll) return false;
     if (position) *position = static_cast<uint32_t>(at);
     return true;
@@ -102,14 +102,13 @@ bool Dos::file_seek(uint16_t handle, uint8_t origin, int32_t offset, uint32_t* p
 void Dos::file_close(uint16_t handle) {
     auto it = files_.find(handle);
     if (it == files_.end()) return;
-    close(it->second);
-    files_.erase(it);
+    files_.erase(it); // closes it
 }
 
 uint8_t* Dos::memory_allocate(uint16_t paragraphs) {
     uint32_t size = static_cast<uint32_t>(paragraphs) * 16;
     if (size > capacity_ - used_) return nullptr;
-    void* block = std::aligned_alloc(16, size == 0 ? 16 : size);
+    void* block = host::aligned_allocate(16, size == 0 ? 16 : size);
     if (!block) return nullptr;
     std::memset(block, 0, size == 0 ? 16 : size);
     auto* bytes = static_cast<uint8_t*>(block);
@@ -122,7 +121,7 @@ void Dos::memory_release(uint8_t* block) {
     auto it = blocks_.find(block);
     if (it == blocks_.end()) return;
     used_ -= it->second;
-    std::free(block);
+    host::aligned_free(block);
     blocks_.erase(it);
 }
 
@@ -132,9 +131,9 @@ std::string Dos::environment_from_process() {
     const char* blaster = std::getenv("BLASTER");
     std::string block = std::string("BLASTER=") + (blaster ? blaster : BLASTER_DEFAULT);
     block += '\0';
-    for (char** e = environ; e && *e; ++e) {
-        if (std::strncmp(*e, "BLASTER=", 8) == 0) continue;
-        block += *e;
+    for (const std::string& e : host::environment_entries()) {
+        if (e.compare(0, 8, "BLASTER=") == 0) continue;
+        block += e;
         block += '\0';
     }
     block += '\0';

@@ -27,6 +27,7 @@
 
 #include "platform/devices/dos_disk.h"
 #include "platform/devices/interrupts.h"
+#include "platform/host/files.h"
 
 namespace korvex::platform {
 
@@ -79,7 +80,7 @@ class Dos {
     bool device_fault(DosOp op);
 
     InterruptController& interrupts_;
-    std::map<uint16_t, int> files_; // handle -> host descriptor
+    std::map<uint16_t, host::File> files_; // handle -> the host's open file
     uint16_t next_handle_ = 5;
     uint32_t capacity_;
     uint32_t used_ = 0;

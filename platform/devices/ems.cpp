@@ -1,57 +1,43 @@
 #include "platform/devices/ems.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#define KORVEX_EMS_ALIAS 1
-#endif
+#include "platform/host/memory.h"
 
 namespace korvex::platform {
 
 struct Ems::Store {
     uint32_t pages = 0;
-    uint8_t* bytes = nullptr;   // the whole store, coherent with the window
-    std::vector<uint8_t> owned; // copy form: the store itself
-    int fd = -1;                // alias form: the memory file behind `bytes` and the window
+    uint8_t* bytes = nullptr;               // the whole store, coherent with the window
+    std::vector<uint8_t> owned;             // copy form: the store itself
+    std::unique_ptr<host::AliasPages> file; // alias form: the memory behind `bytes` and the window
     bool saved = false;
     std::array<Slot, 4> saved_slots{};
 };
 
 Ems::Ems(bool present, uint16_t free_pages, WindowKind kind)
     : present_(present), configured_free_(free_pages), kind_(kind) {
-#if KORVEX_EMS_ALIAS
     if (kind_ == WindowKind::alias) {
-        void* p = mmap(nullptr, EMS_WINDOW_SIZE, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
+        if (!host::page_alias_available()) {
+            std::fprintf(stderr, "KORVEX_EMS_WINDOW=alias: this system cannot map one page at two "
+                                 "addresses; the window copies pages instead\n");
             kind_ = WindowKind::copy;
-        else
-            window_ = static_cast<uint8_t*>(p);
+        } else {
+            alias_window_ = std::make_unique<host::AliasWindow>();
+            if (alias_window_->create(EMS_WINDOW_SIZE))
+                window_ = alias_window_->bytes();
+            else
+                kind_ = WindowKind::copy, alias_window_.reset();
+        }
     }
-#else
-    kind_ = WindowKind::copy;
-#endif
     if (kind_ == WindowKind::copy) window_ = new uint8_t[EMS_WINDOW_SIZE]();
 }
 
 Ems::~Ems() {
-#if KORVEX_EMS_ALIAS
-    for (auto& [handle, store] : stores_) {
-        if (store->fd >= 0) {
-            munmap(store->bytes, static_cast<size_t>(store->pages) * EMS_PAGE_SIZE);
-            close(store->fd);
-        }
-    }
-    if (kind_ == WindowKind::alias) {
-        munmap(window_, EMS_WINDOW_SIZE);
-        return;
-    }
-#endif
-    delete[] window_;
+    if (kind_ == WindowKind::copy) delete[] window_;
 }
 
 void Ems::calls_reset() {
@@ -98,20 +84,14 @@ uint16_t Ems::allocate(uint16_t pages, uint8_t* status) {
     auto store = std::make_unique<Store>();
     store->pages = pages;
     size_t bytes = static_cast<size_t>(pages) * EMS_PAGE_SIZE;
-#if KORVEX_EMS_ALIAS
     if (kind_ == WindowKind::alias && pages > 0) {
-        store->fd = memfd_create("korvex-ems", MFD_CLOEXEC);
-        void* p = MAP_FAILED;
-        if (store->fd >= 0 && ftruncate(store->fd, static_cast<off_t>(bytes)) == 0)
-            p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, store->fd, 0);
-        if (p == MAP_FAILED) {
-            if (store->fd >= 0) close(store->fd);
+        store->file = std::make_unique<host::AliasPages>();
+        if (!store->file->create(bytes)) {
             if (status) *status = ems_status::out_of_pages;
             return 0;
         }
-        store->bytes = static_cast<uint8_t*>(p);
+        store->bytes = store->file->bytes();
     }
-#endif
     if (store->bytes == nullptr) {
         store->owned.assign(bytes, 0);
         store->bytes = store->owned.data();
@@ -140,13 +120,10 @@ void Ems::write_back(uint8_t physical) {
 void Ems::drop(uint8_t physical) {
     uint8_t* target = window_ + physical * EMS_PAGE_SIZE;
     slots_[physical] = held_[physical] = Slot{};
-#if KORVEX_EMS_ALIAS
     if (kind_ == WindowKind::alias) {
-        mmap(target, EMS_PAGE_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
-             -1, 0);
+        alias_window_->show(physical * EMS_PAGE_SIZE, EMS_PAGE_SIZE, nullptr, 0);
         return;
     }
-#endif
     std::memset(target, 0, EMS_PAGE_SIZE);
 }
 
@@ -155,19 +132,14 @@ void Ems::settle(uint8_t physical) {
     Slot want = slots_[physical];
     if (held_[physical] == want) return;
     uint8_t* target = window_ + physical * EMS_PAGE_SIZE;
-#if KORVEX_EMS_ALIAS
     if (kind_ == WindowKind::alias) {
         Store* store = want.none() ? nullptr : find(want.handle);
-        if (store)
-            mmap(target, EMS_PAGE_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, store->fd,
-                 static_cast<off_t>(want.logical) * EMS_PAGE_SIZE);
-        else
-            mmap(target, EMS_PAGE_SIZE, PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        alias_window_->show(physical * EMS_PAGE_SIZE, EMS_PAGE_SIZE,
+                            store ? store->file.get() : nullptr,
+                            static_cast<size_t>(want.logical) * EMS_PAGE_SIZE);
         held_[physical] = want;
         return;
     }
-#endif
     write_back(physical);
     // A page that another physical page still holds (ems_window_map onto a window shifted by a
     // page or two) comes from there, its newest bytes; the other stops holding it.
@@ -261,13 +233,7 @@ uint8_t Ems::release(uint16_t handle) {
         if (slots_[p].handle == handle) drop(p); // nothing to write back: the pages are gone
     Store& store = *it->second;
     allocated_pages_ -= store.pages;
-#if KORVEX_EMS_ALIAS
-    if (store.fd >= 0) {
-        munmap(store.bytes, static_cast<size_t>(store.pages) * EMS_PAGE_SIZE);
-        close(store.fd);
-    }
-#endif
-    stores_.erase(it);
+    stores_.erase(it); // unmaps an alias form's memory file
     found_handle_ = 0xFFFF, found_ = nullptr;
     return ems_status::ok;
 }

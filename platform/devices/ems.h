@@ -35,6 +35,10 @@
 #include <map>
 #include <memory>
 
+namespace korvex::host {
+class AliasWindow;
+}
+
 namespace korvex::platform {
 
 constexpr uint32_t EMS_PAGE_SIZE = 16384;
@@ -156,6 +160,7 @@ class Ems {
     uint32_t allocated_pages_ = 0;
     WindowKind kind_;
     uint8_t* window_ = nullptr;
+    std::unique_ptr<host::AliasWindow> alias_window_; // the alias form's window
     Slot slots_[4]; // what each physical page shows, as the service reports it
     // Whose bytes each physical page holds now. Copy form: a page held here is newer than its
     // store copy. Alias form: what is mapped at that address. Equal to slots_ when settled.

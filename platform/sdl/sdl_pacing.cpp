@@ -4,9 +4,7 @@
 
 #include <chrono>
 
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
+#include "platform/host/clock.h"
 
 namespace korvex::platform::sdl {
 
@@ -15,10 +13,7 @@ Ticker::Ticker(Hooks hooks) : hooks_(std::move(hooks)) {
 }
 
 void Ticker::run() {
-#ifdef __linux__
-    // Wake when asked: the default slack of 50 us would make every timed call late.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-#endif
+    host::precise_wakeups(); // wake when asked, not a timer slack later
     std::unique_lock lock(mutex_);
     auto stopped = [this] { return stop_; };
     WaitTimer pacer(

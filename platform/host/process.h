@@ -1,0 +1,17 @@
+// The process: its number and its environment.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korvex::host {
+
+// The process's number, for names that two running programs must not share.
+unsigned long process_id();
+
+// Every NAME=value entry of the environment, in the host's order.
+std::vector<std::string> environment_entries();
+// Sets (or, with value nullptr, removes) a variable for this process and what it starts.
+void environment_set(const char* name, const char* value);
+
+} // namespace korvex::host

@@ -1,0 +1,30 @@
+#include "platform/host/process.h"
+
+#include <windows.h>
+
+#include "platform/host/win32/wide.h"
+
+namespace korvex::host {
+
+unsigned long process_id() {
+    return GetCurrentProcessId();
+}
+
+std::vector<std::string> environment_entries() {
+    std::vector<std::string> out;
+    wchar_t* block = GetEnvironmentStringsW();
+    if (!block) return out;
+    for (const wchar_t* e = block; *e; e += wcslen(e) + 1)
+        if (*e != L'=') out.push_back(win32::narrow(e)); // "=C:=C:\..." are the drives' folders
+    FreeEnvironmentStringsW(block);
+    return out;
+}
+
+void environment_set(const char* name, const char* value) {
+    // The C library keeps a copy of its own for getenv: both are set.
+    _putenv_s(name, value ? value : "");
+    SetEnvironmentVariableW(win32::wide(name).c_str(),
+                            value ? win32::wide(value).c_str() : nullptr);
+}
+
+} // namespace korvex::host
