@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <xinput.h>
 
+#include "platform/host/library.h"
 #include "platform/scheduler.h"
 
 namespace korvex::platform::win32 {
@@ -34,21 +35,15 @@ bool read_xinput(int slot, XInputPad& pad, void*) {
 
 // Once per process: the library stays loaded, as the function's address is kept.
 bool load_xinput(std::string& error) {
+    static host::SharedLibrary library;
+    static std::string why;
     static const bool loaded = [] {
-        for (const wchar_t* name : {L"xinput1_4.dll", L"xinput1_3.dll", L"xinput9_1_0.dll"}) {
-            HMODULE m = LoadLibraryW(name);
-            if (!m) continue;
-            auto f = reinterpret_cast<GetState>(
-                reinterpret_cast<void*>(GetProcAddress(m, "XInputGetState")));
-            if (f) {
-                xinput_get_state = f;
-                return true;
-            }
-            FreeLibrary(m);
-        }
-        return false;
+        if (!library.open({"xinput1_4.dll", "xinput1_3.dll", "xinput9_1_0.dll"}, why)) return false;
+        xinput_get_state = reinterpret_cast<GetState>(library.symbol("XInputGetState"));
+        if (!xinput_get_state) why = "XInput has no XInputGetState";
+        return xinput_get_state != nullptr;
     }();
-    if (!loaded) error = "XInput cannot be loaded";
+    if (!loaded) error = "XInput cannot be loaded: " + why;
     return loaded;
 }
 

@@ -5,7 +5,7 @@
 #endif
 #include <windows.h>
 
-#include <mmsystem.h> // after windows.h, whose types it uses
+#include "platform/host/clock.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -14,14 +14,13 @@
 namespace korvex::platform::win32 {
 
 HostSleep::HostSleep(std::chrono::steady_clock::time_point epoch) : epoch_(epoch) {
-    timeBeginPeriod(1);
+    host::precise_wakeups();
     timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
                                     TIMER_ALL_ACCESS);
 }
 
 HostSleep::~HostSleep() {
     if (timer_) CloseHandle(static_cast<HANDLE>(timer_));
-    timeEndPeriod(1);
 }
 
 void HostSleep::until(uint64_t ns) const {

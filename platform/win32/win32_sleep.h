@@ -1,7 +1,7 @@
-// Sleeping to a moment on Windows, whose sleeps are coarse by default (a 15.6 ms tick): while a
-// HostSleep exists the process has the 1 ms timer, and until() sleeps on a high-resolution
-// waitable timer where Windows has one (Windows 10 1803 on), Sleep's whole milliseconds
-// elsewhere. What is left after it is frame_pacing.h's short spin.
+// Sleeping to a moment on Windows, whose sleeps are coarse by default (a 15.6 ms tick): a
+// HostSleep gives the process the 1 ms timer (host/clock.h), and until() sleeps on a
+// high-resolution waitable timer where Windows has one (Windows 10 1803 on), Sleep's whole
+// milliseconds elsewhere. What is left after it is frame_pacing.h's short spin.
 #pragma once
 
 #include <chrono>

@@ -357,18 +357,26 @@ void Window::pointer_message(Host& host, int x, int y) {
     host.pointer.moved(p.x, p.y, now_ns(), host.mouse_inputs);
 }
 
+// A left Ctrl or Alt that comes with a right-hand key stamped with the same moment is not a key
+// of its own: Windows sends a left Ctrl before the right Alt of AltGr layouts, and wine sends
+// the left key of a pair before the right one that was pressed. Nobody presses both at once.
+bool Window::doubled_left_key(Host& host, const KeyMessage& key, bool pressed) {
+    if ((key.vk != vk::CONTROL && key.vk != vk::MENU) || key.extended()) return false;
+    MSG next;
+    if (!PeekMessageW(&next, host.hwnd, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE | PM_NOYIELD))
+        return false;
+    bool next_pressed = next.message == WM_KEYDOWN || next.message == WM_SYSKEYDOWN;
+    bool next_key = next.message == WM_KEYDOWN || next.message == WM_SYSKEYDOWN ||
+                    next.message == WM_KEYUP || next.message == WM_SYSKEYUP;
+    bool right = ((next.lParam >> 24) & 1) && (next.wParam == key.vk || next.wParam == vk::MENU);
+    return next_key && right && next_pressed == pressed &&
+           next.time == static_cast<DWORD>(GetMessageTime());
+}
+
 void Window::key_message(Host& host, unsigned msg, uintptr_t wparam, intptr_t lparam) {
     KeyMessage key{static_cast<unsigned>(wparam), static_cast<uint32_t>(lparam)};
     bool pressed = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
-    // AltGr arrives as a left Ctrl and a right Alt stamped with the same time: the Ctrl is not a
-    // key.
-    if (key.vk == vk::CONTROL && !key.extended()) {
-        MSG next;
-        if (PeekMessageW(&next, host.hwnd, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE | PM_NOYIELD) &&
-            next.wParam == vk::MENU && ((next.lParam >> 24) & 1) &&
-            next.time == static_cast<DWORD>(GetMessageTime()))
-            return;
-    }
+    if (doubled_left_key(host, key, pressed)) return;
     uint16_t usage = usage_for_key(key, vk_to_code);
     bool alt = (lparam >> 29) & 1; // the context code: Alt is down
     uint64_t now = now_ns();

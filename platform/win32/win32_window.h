@@ -14,7 +14,8 @@
 // Keys come straight from WM_KEYDOWN/WM_KEYUP and their WM_SYS forms (win32_keys.h); no message
 // is translated into characters, and none of the keys reaches Windows' own handling except
 // Alt+F4, which closes the window as it does everywhere (the program sees the keys too).
-// The fake left Ctrl that Windows sends before a right Alt on AltGr layouts is dropped.
+// The left Ctrl that Windows sends before a right Alt on AltGr layouts (and wine before each
+// right Ctrl and Alt) is dropped.
 // Fullscreen (Alt+Enter, F11, window_fullscreen_toggle, KORVEX_FULLSCREEN) is a borderless
 // window covering the monitor; leaving it restores the window as it was. The host's cursor is
 // hidden over the picture while the service's pointer is shown, so there is one pointer to see.
@@ -35,6 +36,7 @@
 #include "platform/common/key_feed.h"
 #include "platform/common/pointer_feed.h"
 #include "platform/devices/mouse.h"
+#include "platform/win32/win32_keys.h"
 
 namespace korvex::platform::win32 {
 
@@ -88,6 +90,7 @@ class Window {
     void paint(Host& host, void* dc);
     intptr_t message(Host& host, unsigned msg, uintptr_t wparam, intptr_t lparam, bool& handled);
     void key_message(Host& host, unsigned msg, uintptr_t wparam, intptr_t lparam);
+    bool doubled_left_key(Host& host, const KeyMessage& key, bool pressed);
     void pointer_message(Host& host, int x, int y);
     void queue_input(const std::vector<TimedByte>& bytes);
     void queue_mouse(const std::vector<MouseInput>& inputs);
