@@ -2,8 +2,9 @@
 // the screen), with the pool full and a laser flying.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <random>
-#include <unistd.h>
+#include <system_error>
 
 #include "demo/bullets.h"
 #include "demo/demo_state.h"
@@ -30,7 +31,9 @@ void demo_scene_prepare() {
     config.platform = "headless";
     korvex::platform::machine_reset(config);
     korvex::state_reset();
-    if (chdir(KORVEX_DEMO_DIR) != 0) return;
+    std::error_code failed;
+    std::filesystem::current_path(KORVEX_DEMO_DIR, failed);
+    if (failed) return;
     demo::demo_startup();
     demo::game.ship_x = 220, demo::game.ship_y = 180;
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "image_bench_files.h"
 #include "korvex/korvex.h"
 #include "lib/core/library_state.h"
+#include "platform/host/process.h"
 #include "platform/machine.h"
 
 namespace bench {
@@ -29,7 +29,7 @@ const std::string& scratch_dir() {
         std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
                                          ? std::filesystem::path("/dev/shm")
                                          : std::filesystem::temp_directory_path();
-        auto d = base / ("korvex-bench-" + std::to_string(getpid()));
+        auto d = base / ("korvex-bench-" + std::to_string(korvex::host::process_id()));
         std::filesystem::create_directories(d);
         return d.string();
     }();

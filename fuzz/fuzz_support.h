@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "korvex/machine_controls.h"
 #include "korvex/korvex.h"
 #include "lib/core/library_state.h"
+#include "platform/host/files.h"
+#include "platform/host/process.h"
 #include "platform/machine.h"
 
 namespace fuzz {
@@ -26,8 +27,8 @@ inline void fresh_machine() {
 class ScratchFile {
   public:
     explicit ScratchFile(const char* what) {
-        const char* dir = std::getenv("TMPDIR");
-        path_ = std::string(dir ? dir : "/tmp") + "/korvex-fuzz-" + std::to_string(getpid()) + what;
+        path_ = korvex::host::temp_directory() + "/korvex-fuzz-" +
+                std::to_string(korvex::host::process_id()) + what;
     }
     ~ScratchFile() { std::remove(path_.c_str()); }
     const char* path() const { return path_.c_str(); }

@@ -25,3 +25,9 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3 i
 # What the web page needs (scripts/web), and its browser check (tests/web/browser_check.py).
 WEB_PACKAGES=(cmake ninja-build emscripten node-acorn python3)
 WEB_CHECK_PACKAGES=(chromium chromium-driver python3-selenium)
+# The Windows build (scripts/windows): Debian's mingw-w64 cross compilers (the POSIX-threads
+# ones), GoogleTest's sources to build the suite with them, the header-only libraries the tool
+# takes, and wine to run the programs and the suite.
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+    mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest libcli11-dev libstb-dev pkg-config
+    wine wine64 python3)

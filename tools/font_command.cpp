@@ -5,8 +5,14 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <fstream>
+#include <iterator>
 #include <string>
+#if defined(KORVEX_TOOL_ZLIB)
 #include <zlib.h>
+#else
+#include <stb_image.h>
+#endif
 
 #include "commands.h"
 #include "font_sources.h"
@@ -26,6 +32,7 @@ struct FontOptions {
 constexpr size_t MAX_FONT_BYTES = 16u << 20;
 
 // The file's bytes, gunzipped when it is compressed.
+#if defined(KORVEX_TOOL_ZLIB)
 std::vector<uint8_t> read_maybe_gzipped(const tool::Input& in) {
     gzFile f = gzopen(in.path(), "rb");
     if (!f) tool::fail(in.name() + ": cannot be opened");
@@ -43,6 +50,52 @@ std::vector<uint8_t> read_maybe_gzipped(const tool::Input& in) {
     if (n < 0 || status != Z_OK) tool::fail(in.name() + ": cannot be read (a damaged gzip file?)");
     return bytes;
 }
+#else
+// Without zlib: the gzip member's header is read here and its deflate data inflated by
+// stb_image, into a buffer of the largest size a font may have.
+std::vector<uint8_t> read_maybe_gzipped(const tool::Input& in) {
+    std::ifstream file(in.path(), std::ios::binary);
+    if (!file) tool::fail(in.name() + ": cannot be opened");
+    std::vector<uint8_t> bytes;
+    char buffer[1 << 16];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + file.gcount());
+        if (bytes.size() > MAX_FONT_BYTES)
+            tool::fail(in.name() + ": more than 16 MB, larger than any font");
+    }
+    if (bytes.size() < 2 || bytes[0] != 0x1F || bytes[1] != 0x8B) return bytes; // not gzipped
+    auto damaged = [&] { tool::fail(in.name() + ": cannot be read (a damaged gzip file?)"); };
+    // Header: magic, method 8 (deflate), flags, time, extra flags, system; then what the flags
+    // announce (extra field, name, comment, header CRC).
+    if (bytes.size() < 18 || bytes[2] != 8) damaged();
+    uint8_t flags = bytes[3];
+    size_t at = 10;
+    if (flags & 4) {
+        if (at + 2 > bytes.size()) damaged();
+        at += 2 + (bytes[at] | bytes[at + 1] << 8);
+    }
+    for (uint8_t text : {uint8_t{8}, uint8_t{16}})
+        if (flags & text) {
+            while (at < bytes.size() && bytes[at] != 0) ++at;
+            ++at;
+        }
+    if (flags & 2) at += 2;
+    if (at + 8 > bytes.size()) damaged();
+    std::vector<uint8_t> out(MAX_FONT_BYTES + 1);
+    int n = stbi_zlib_decode_noheader_buffer(
+        reinterpret_cast<char*>(out.data()), static_cast<int>(out.size()),
+        reinterpret_cast<const char*>(bytes.data() + at), static_cast<int>(bytes.size() - at - 8));
+    if (n < 0) damaged();
+    if (static_cast<size_t>(n) > MAX_FONT_BYTES)
+        tool::fail(in.name() + ": more than 16 MB, larger than any font");
+    // The member ends with the size of what it holds (mod 2^32).
+    const uint8_t* tail = bytes.data() + bytes.size() - 4;
+    uint32_t size = tail[0] | tail[1] << 8 | tail[2] << 16 | static_cast<uint32_t>(tail[3]) << 24;
+    if (size != static_cast<uint32_t>(n)) damaged();
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+#endif
 
 // The glyph grid of a picture: ink is every pixel unlike the background, the picture's most
 // common colour.

@@ -2,8 +2,10 @@
 
 #include <climits>
 #include <cstring>
-#include <png.h>
 #include <stb_image.h>
+#if defined(KORVEX_TOOL_LIBPNG)
+#include <png.h>
+#endif
 
 namespace tool {
 
@@ -20,6 +22,7 @@ std::string too_large(int w, int h, int max_w, int max_h) {
            " layer it is converted on";
 }
 
+#if defined(KORVEX_TOOL_LIBPNG)
 bool png_decode(const std::vector<uint8_t>& bytes, int max_w, int max_h, ForeignPicture& out,
                 std::string& error) {
     png_image image;
@@ -66,8 +69,10 @@ bool png_decode(const std::vector<uint8_t>& bytes, int max_w, int max_h, Foreign
     out.format = "PNG, true colour";
     return true;
 }
+#endif
 
 const char* stb_format(const std::vector<uint8_t>& b) {
+    if (is_png(b)) return "PNG, true colour"; // a build without libpng
     if (b.size() >= 4 && std::memcmp(b.data(), "GIF8", 4) == 0) return "GIF";
     if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return "JPEG";
     if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M') return "BMP";
@@ -79,7 +84,9 @@ const char* stb_format(const std::vector<uint8_t>& b) {
 bool foreign_decode(const std::vector<uint8_t>& bytes, int max_w, int max_h, ForeignPicture& out,
                     std::string& error) {
     out = {};
+#if defined(KORVEX_TOOL_LIBPNG)
     if (is_png(bytes)) return png_decode(bytes, max_w, max_h, out, error);
+#endif
     if (bytes.empty() || bytes.size() > INT_MAX) {
         error = "no decoder reads it";
         return false;

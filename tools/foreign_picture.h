@@ -1,6 +1,7 @@
 // Pictures from today's tools (PNG, GIF, JPEG, TGA, and BMPs the library does not read), for
 // `korvex convert`: PNG through libpng, the others through stb_image. Indexed PNGs keep their
-// indices and palette; everything else arrives as 8-bit RGBA.
+// indices and palette; everything else arrives as 8-bit RGBA. A build without libpng (Windows
+// from Debian's cross compilers) reads PNGs with stb_image too, every one as 8-bit RGBA.
 #pragma once
 
 #include <cstdint>

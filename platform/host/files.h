@@ -26,6 +26,10 @@ std::string current_directory();
 // The folder for temporary files: TMPDIR (TEMP on Windows) or the system's.
 std::string temp_directory();
 
+// Makes a named pipe (a FIFO) at `path`; false where the host has none in its file system
+// (Windows).
+bool fifo_create(const std::string& path);
+
 // The reason the last failed call of this layer (or of the C library) gave, as text.
 std::string last_error();
 

@@ -11,6 +11,13 @@ unsigned long process_id();
 
 // Every NAME=value entry of the environment, in the host's order.
 std::vector<std::string> environment_entries();
+// The exit status in what std::system or pclose returned, or -1 when the program did not exit
+// (a signal ended it).
+int exit_status(int system_result);
+
+// Whether std::system and popen run commands through a POSIX shell (not on Windows).
+bool posix_shell_available();
+
 // Sets (or, with value nullptr, removes) a variable for this process and what it starts.
 void environment_set(const char* name, const char* value);
 

@@ -3,7 +3,8 @@
 
     exports_check.py LIBRARY HEADER_DIR
 
-Reads `nm -D --defined-only` of LIBRARY: a declared name that is missing, or any other name
+Reads `nm -D --defined-only` of LIBRARY (the export table, by the cross objdump, of a Windows
+DLL): a declared name that is missing, or any other name
 (template code of the C++ standard library, say), fails the check.
 """
 import pathlib
@@ -21,7 +22,24 @@ def declared(header_dir):
     return names
 
 
+def exported_by_dll(library):
+    out = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", library], check=True,
+                         capture_output=True, text=True).stdout
+    names, in_table = set(), False
+    for line in out.splitlines():
+        if line.startswith("[Ordinal/Name Pointer] Table"):
+            in_table = True
+        elif in_table:
+            m = re.match(r"\s*\[\s*\d+\]\s+(\S+)$", line)
+            if not m:
+                break
+            names.add(m.group(1))
+    return names
+
+
 def exported(library):
+    if library.lower().endswith(".dll"):
+        return exported_by_dll(library)
     out = subprocess.run(["nm", "-D", "--defined-only", library], check=True,
                          capture_output=True, text=True).stdout
     return {line.split()[-1].split("@")[0] for line in out.splitlines() if line.strip()}

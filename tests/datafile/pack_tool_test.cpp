@@ -5,6 +5,7 @@
 #include "datafile/datafile_support.h"
 #include "lib/core/library_state.h"
 #include "tools/tool_run.h"
+#include "support/posix_shell.h"
 
 namespace korvex::test {
 
@@ -41,6 +42,10 @@ constexpr const char* PASSWORD = "Q7xK2mWz";
 
 class PackTool : public DatafileTest {
   protected:
+    void SetUp() override {
+        DatafileTest::SetUp();
+        KORVEX_NEEDS_POSIX_SHELL();
+    }
     ToolResult tool(const std::string& arguments) {
         ToolResult r = run_tool(arguments, scratch, "</dev/null");
         // The password is the user's: no output of the tool shows it.

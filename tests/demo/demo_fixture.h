@@ -2,9 +2,7 @@
 // the first frame of the loop.
 #pragma once
 
-#include <unistd.h>
-
-#include <climits>
+#include <filesystem>
 #include <string>
 
 #include "demo/bullets.h"
@@ -17,10 +15,8 @@ class Demo : public ::testing::Test {
   protected:
     void SetUp() override {
         korvex::test::fresh_machine();
-        char here[PATH_MAX];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        previous_dir_ = here;
-        ASSERT_EQ(chdir(KORVEX_DEMO_DIR), 0);
+        previous_dir_ = std::filesystem::current_path();
+        std::filesystem::current_path(KORVEX_DEMO_DIR);
         demo_startup();
         game.ship_x = 160, game.ship_y = 180;
         game.turret_x = 160, game.turret_y = 50;
@@ -30,7 +26,7 @@ class Demo : public ::testing::Test {
     void TearDown() override {
         keyboard_remove();
         lib_close();
-        ASSERT_EQ(chdir(previous_dir_.c_str()), 0);
+        std::filesystem::current_path(previous_dir_);
     }
 
     static void hold(uint8_t code, bool extended = false) { headless_key_press(code, extended); }
@@ -52,7 +48,7 @@ class Demo : public ::testing::Test {
     }
 
   private:
-    std::string previous_dir_;
+    std::filesystem::path previous_dir_;
 };
 
 } // namespace demo::test

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
+#include "support/posix_shell.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ DemoResult run_demo(const std::string& env, const std::string& args,
     char buffer[256];
     while (std::fgets(buffer, sizeof buffer, p)) r.output += buffer;
     int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.status = korvex::host::exit_status(status);
     return r;
 }
 
@@ -39,12 +39,14 @@ std::string script(const std::string& name, const std::string& text) {
 } // namespace
 
 TEST(DemoRun, FramesEndTheRun) {
+    KORVEX_NEEDS_POSIX_SHELL();
     DemoResult r = run_demo("", "--frames 5");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "");
 }
 
 TEST(DemoRun, StartFailuresPrintTheLibraryMessage) {
+    KORVEX_NEEDS_POSIX_SHELL();
     DemoResult no_driver = run_demo("KORVEX_EMS=off", "--frames 1");
     EXPECT_NE(no_driver.status, 0);
     EXPECT_EQ(no_driver.output, "No EMM driver detected\n");
@@ -62,6 +64,7 @@ static std::string fresh_folder(const std::string& name) {
 }
 
 TEST(DemoRun, ItFindsItsSpriteSheetFromAnyFolder) {
+    KORVEX_NEEDS_POSIX_SHELL();
     namespace fs = std::filesystem;
     std::string elsewhere = fresh_folder("demo-elsewhere");
     // The build's program, with the sprite sheet the build puts beside it.
@@ -96,6 +99,7 @@ TEST(DemoRun, ItFindsItsSpriteSheetFromAnyFolder) {
 }
 
 TEST(DemoRun, ScriptedEscEndsTheRun) {
+    KORVEX_NEEDS_POSIX_SHELL();
     std::string path = script("esc.txt", "# move, then quit\n0 down 77\n2 up 77\n3 down 1\n");
     DemoResult r = run_demo("", "--script " + path);
     EXPECT_EQ(r.status, 0) << r.output;
@@ -107,6 +111,7 @@ TEST(DemoRun, ScriptedEscEndsTheRun) {
 }
 
 TEST(DemoRun, ScriptedKeyNamesReachTheDemo) {
+    KORVEX_NEEDS_POSIX_SHELL();
     // Only a tap of Esc by its name ends this run with status 0.
     std::string path = script("names.txt", "0 down right\n5 up KVX_KEY_RIGHT\n6 tap esc\n");
     DemoResult r = run_demo("", "--script " + path);
@@ -115,6 +120,7 @@ TEST(DemoRun, ScriptedKeyNamesReachTheDemo) {
 }
 
 TEST(DemoRun, MalformedScriptLinesAreNamed) {
+    KORVEX_NEEDS_POSIX_SHELL();
     struct Case {
         const char* text;
         const char* says;
@@ -137,6 +143,7 @@ TEST(DemoRun, MalformedScriptLinesAreNamed) {
 }
 
 TEST(DemoRun, FrameCountsAndScriptsOutsideTheLimitsAreRefused) {
+    KORVEX_NEEDS_POSIX_SHELL();
     struct Case {
         const char* args;
         const char* says;
@@ -161,6 +168,7 @@ TEST(DemoRun, FrameCountsAndScriptsOutsideTheLimitsAreRefused) {
 }
 
 TEST(DemoRun, ScreenshotIsAnEightBitBmp) {
+    KORVEX_NEEDS_POSIX_SHELL();
     std::string path = ::testing::TempDir() + "shot.bmp";
     std::remove(path.c_str());
     DemoResult r = run_demo("", "--frames 2 --screenshot " + path);
@@ -179,6 +187,7 @@ TEST(DemoRun, ScreenshotIsAnEightBitBmp) {
 // The PNG screenshot holds the screen's indices and colours: converted back by the korvex tool
 // (which keeps an indexed PNG's indices), it is the BMP screenshot of the same run.
 TEST(DemoRun, ScreenshotAsPngKeepsTheIndicesAndColours) {
+    KORVEX_NEEDS_POSIX_SHELL();
     std::string dir = fresh_folder("demo-png");
     ASSERT_EQ(run_demo("", "--frames 2 --screenshot " + dir + "/shot.bmp").status, 0);
     DemoResult r = run_demo("", "--frames 2 --screenshot " + dir + "/shot.PNG");

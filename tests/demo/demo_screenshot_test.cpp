@@ -7,7 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
+
+#include "support/posix_shell.h"
 
 namespace {
 
@@ -24,13 +25,14 @@ std::string scripted_screen(const std::string& out) {
                           " --script scripts/all_patterns.txt --screenshot '" +
                           out + "' > /dev/null 2>&1";
     int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    EXPECT_EQ(korvex::host::exit_status(status), 0) << command;
     return read_file(out);
 }
 
 } // namespace
 
 TEST(DemoScreenshot, EveryPatternScriptedGivesTheKeptPicture) {
+    KORVEX_NEEDS_POSIX_SHELL();
     std::string first = scripted_screen(::testing::TempDir() + "all_patterns_1.bmp");
     std::string second = scripted_screen(::testing::TempDir() + "all_patterns_2.bmp");
     ASSERT_EQ(first.size(), 1078u + 64000u);

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 #include "demo/script.h"
+#include "platform/host/files.h"
 
 namespace {
 
@@ -34,23 +34,25 @@ bool fails_saying(const std::string& path, const std::string& says,
 TEST(ScriptInput, InputsThatAreNoScriptAreRefusedWithTheirReason) {
     std::string big = temp_path("big-script.txt");
     { std::ofstream(big) << "0 down 1\n"; }
-    ASSERT_EQ(truncate(big.c_str(), demo::SCRIPT_MAX_BYTES + 1), 0);
-    std::string fifo = temp_path("silent-script.fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-
-    fails_saying("/dev/zero", "larger than a script may be (16 MB)");
+    std::filesystem::resize_file(big, demo::SCRIPT_MAX_BYTES + 1);
     fails_saying(big, "larger than a script may be (16 MB)");
     fails_saying(::testing::TempDir(), "is a folder, not a script");
     fails_saying(temp_path("missing-script.txt"), "cannot be read");
+    std::remove(big.c_str());
+}
+
+TEST(ScriptInput, EndlessDevicesAndSilentPipesAreRefused) {
+    std::string fifo = temp_path("silent-script.fifo");
+    if (!korvex::host::fifo_create(fifo)) GTEST_SKIP() << "no named pipes in this file system";
+    fails_saying("/dev/zero", "larger than a script may be (16 MB)");
     // A pipe that nothing writes to: the wait ends.
     fails_saying(fifo, "nothing more came in 200 ms", {demo::SCRIPT_MAX_BYTES, 200});
-    std::remove(big.c_str());
     std::remove(fifo.c_str());
 }
 
 TEST(ScriptInput, APipeIsReadToItsEnd) {
     std::string fifo = temp_path("script.fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    if (!korvex::host::fifo_create(fifo)) GTEST_SKIP() << "no named pipes in this file system";
     std::thread writer([&] { std::ofstream(fifo) << "0 down 30\n5 up 30\n9 down 1\n"; });
     demo::Script script;
     std::string error;

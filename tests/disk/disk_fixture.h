@@ -7,15 +7,13 @@
 // and beside the drive's folder, out of its reach: outside\secret.txt.
 #pragma once
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "support/fixture.h"
+#include "support/scratch_dir.h"
 
 namespace korvex::test {
 
@@ -25,8 +23,7 @@ class Disk : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         fresh_machine();
-        char pattern[] = "/tmp/korvex-disk-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = korvex::test::unique_temp_dir("korvex-disk");
         base_ = pattern;
         drive_ = base_ + "/drive";
         namespace fs = std::filesystem;
@@ -37,7 +34,7 @@ class Disk : public ::testing::TestWithParam<bool> {
                               "ro.dat", "Alpha/inner.bmp"})
             std::ofstream(drive_ + "/" + f) << "x";
         std::ofstream(base_ + "/outside/secret.txt") << "secret";
-        ASSERT_EQ(chmod((drive_ + "/ro.dat").c_str(), 0444), 0);
+        korvex::test::make_read_only(drive_ + "/ro.dat");
         ASSERT_EQ(headless_drive_folder_set(DRIVE_D, drive_.c_str()), 0);
         headless_long_names_set(long_names() ? 1 : 0);
     }

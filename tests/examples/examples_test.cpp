@@ -1,11 +1,11 @@
 // The examples run headless for a few frames and leave the screen they drew in a screenshot.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "support/fixture.h"
+#include "support/scratch_dir.h"
+#include "support/posix_shell.h"
 
 namespace korvex::test {
 
@@ -13,8 +13,8 @@ class Examples : public Korvex {
   protected:
     void SetUp() override {
         Korvex::SetUp();
-        char pattern[] = "/tmp/korvex-examples-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        KORVEX_NEEDS_POSIX_SHELL();
+        std::string pattern = korvex::test::unique_temp_dir("korvex-examples");
         dir_ = pattern;
         ASSERT_EQ(lib_init(1, 0, 0), 0);
     }
@@ -28,7 +28,7 @@ class Examples : public Korvex {
                               KORVEX_EXAMPLES_DIR + "/" + example + "' " + arguments +
                               " > out.txt 2>&1";
         int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return korvex::host::exit_status(status);
     }
     // Loads the screenshot onto layer 1.
     void screenshot(const std::string& name) {

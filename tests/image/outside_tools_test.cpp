@@ -4,6 +4,7 @@
 #include "image/image_test_support.h"
 #include "image/outside_tools.h"
 #include "image/real_world_picture.h"
+#include "support/posix_shell.h"
 
 namespace korvex::test {
 
@@ -24,6 +25,10 @@ constexpr Size IMAGEMAGICK_SIZES[] = {{13, 7}, {320, 200}, {17, 1}, {8, 4}};
 
 class OutsideTools : public ImageTest {
   protected:
+    void SetUp() override {
+        ImageTest::SetUp();
+        KORVEX_NEEDS_POSIX_SHELL();
+    }
     // The real-world picture as a binary PPM, the common ground of every tool.
     std::string ppm(int w, int h) {
         Bytes b;

@@ -6,6 +6,7 @@
 
 #include "lib/core/handlers.h"
 #include "support/fixture.h"
+#include "platform/host/process.h"
 
 namespace korvex::test {
 
@@ -72,16 +73,16 @@ TEST_F(Korvex, MousePresenceFollowsTheEnvironment) {
     } cases[] = {{"off", 0}, {"on", -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        setenv("KORVEX_MOUSE", c.value, 1);
+        host::environment_set("KORVEX_MOUSE", c.value);
         headless_reset();
-        unsetenv("KORVEX_MOUSE");
+        host::environment_set("KORVEX_MOUSE", nullptr);
         ASSERT_EQ(lib_init(0, 0, 0), 0);
         EXPECT_EQ(mouse_present(), c.present);
         lib_close();
     }
-    setenv("KORVEX_MOUSE", "yes", 1);
+    host::environment_set("KORVEX_MOUSE", "yes");
     platform::MachineConfig config = platform::config_from_environment();
-    unsetenv("KORVEX_MOUSE");
+    host::environment_set("KORVEX_MOUSE", nullptr);
     EXPECT_TRUE(config.mouse_present);
     EXPECT_EQ(config.settings.problems(),
               "KORVEX_MOUSE=\"yes\" is not valid: expected on or off; using on\n");

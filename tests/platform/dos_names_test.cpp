@@ -1,13 +1,11 @@
 // 8.3 aliases, attributes and wildcards of the operating system's model.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
 
 #include "platform/devices/dos_disk.h"
 #include "support/fixture.h"
+#include "support/scratch_dir.h"
 
 namespace korvex::test {
 
@@ -16,8 +14,7 @@ using platform::DirEntry;
 using platform::wildcard_match;
 
 TEST(DosNames, AliasesAsThePeriodSystemMadeThem) {
-    char pattern[] = "/tmp/korvex-names-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = korvex::test::unique_temp_dir("korvex-names");
     std::string dir = pattern;
     struct Case {
         const char* name;
@@ -61,15 +58,14 @@ TEST(DosNames, AliasesAsThePeriodSystemMadeThem) {
 }
 
 TEST(DosNames, Attributes) {
-    char pattern[] = "/tmp/korvex-attrs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = korvex::test::unique_temp_dir("korvex-attrs");
     std::string dir = pattern;
     std::filesystem::create_directory(dir + "/sub");
     std::filesystem::create_directory(dir + "/.cache");
     std::ofstream(dir + "/plain") << "12345";
     std::ofstream(dir + "/locked");
     std::ofstream(dir + "/.profile");
-    ASSERT_EQ(chmod((dir + "/locked").c_str(), 0444), 0);
+    korvex::test::make_read_only(dir + "/locked");
     std::vector<DirEntry> entries = directory_entries(dir + "/sub", false);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].long_name, ".");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/host/process.h"
 #include "platform/settings.h"
 
 namespace korvex::platform {
@@ -17,8 +18,8 @@ namespace {
 
 struct Env {
     const char* name;
-    explicit Env(const char* n, const char* value) : name(n) { setenv(n, value, 1); }
-    ~Env() { unsetenv(name); }
+    explicit Env(const char* n, const char* value) : name(n) { host::environment_set(n, value); }
+    ~Env() { host::environment_set(name, nullptr); }
 };
 
 } // namespace

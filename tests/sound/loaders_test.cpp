@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sound/sound_support.h"
+#include "support/posix_shell.h"
 
 namespace korvex::test {
 
@@ -206,6 +207,7 @@ TEST_F(SoundTest, TheCallLayerForms) {
 // Files as sox writes them: the library takes sox's 8-bit mono PCM as sox reads it back, and
 // refuses the other encodings.
 TEST_F(SoundTest, FilesFromSox) {
+    KORVEX_NEEDS_POSIX_SHELL();
     if (run("sox --version") != 0) GTEST_SKIP() << "sox is not installed (Debian package sox)";
     std::string source = scratch.path("tone.wav");
     ASSERT_EQ(run("sox -n -r 11025 -c 1 -b 8 " + shell_quoted(source) + " synth 0.1 sine 440"), 0);

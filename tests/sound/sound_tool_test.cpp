@@ -1,7 +1,7 @@
 // `korvex info FILE.wav` and `korvex sound FILE.wav`, run as a user runs them.
-#include <sys/wait.h>
 
 #include "sound/sound_support.h"
+#include "support/posix_shell.h"
 
 namespace korvex::test {
 
@@ -20,7 +20,7 @@ ToolRun korvex_tool(const std::string& arguments) {
         char buf[512];
         while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
         int raw = pclose(p);
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.status = korvex::host::exit_status(raw);
     }
     return r;
 }
@@ -28,6 +28,7 @@ ToolRun korvex_tool(const std::string& arguments) {
 } // namespace
 
 TEST_F(SoundTest, InfoSaysWhetherTheLibraryPlaysAWavFile) {
+    KORVEX_NEEDS_POSIX_SHELL();
     struct Case {
         const char* what;
         std::vector<uint8_t> file;
@@ -66,6 +67,7 @@ TEST_F(SoundTest, InfoSaysWhetherTheLibraryPlaysAWavFile) {
 }
 
 TEST_F(SoundTest, TheSuggestedSoxCommandMakesAFileThatPlays) {
+    KORVEX_NEEDS_POSIX_SHELL();
     if (run("sox --version") != 0) GTEST_SKIP() << "sox is not installed (Debian package sox)";
     std::string source = scratch.path("stereo.wav");
     ASSERT_EQ(run("sox -n -r 44100 -c 2 -b 16 " + shell_quoted(source) + " synth 4 sine 300"), 0);
@@ -79,6 +81,7 @@ TEST_F(SoundTest, TheSuggestedSoxCommandMakesAFileThatPlays) {
 }
 
 TEST_F(SoundTest, SoundPlaysAFileToItsEnd) {
+    KORVEX_NEEDS_POSIX_SHELL();
     std::string at = scratch.write("in.wav", wav_file(pattern(4000)));
     std::string capture = scratch.path("played.wav");
     ToolRun r = korvex_tool("sound '" + at + "' --loop --seconds 1");

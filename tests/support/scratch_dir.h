@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,7 +12,28 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/host/process.h"
+
 namespace korvex::test {
+
+// A new empty folder in the temporary folder, named from `prefix`, the process and a count.
+inline std::string unique_temp_dir(const std::string& prefix) {
+    static unsigned count = 0;
+    for (;;) {
+        std::filesystem::path at = std::filesystem::temp_directory_path() /
+                                   (prefix + "-" + std::to_string(host::process_id()) + "-" +
+                                    std::to_string(++count));
+        if (std::filesystem::create_directory(at)) return at.generic_string();
+    }
+}
+
+// Makes the file read-only for everyone (the owner's write bit on POSIX, the attribute on
+// Windows).
+inline void make_read_only(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
 
 class ScratchDir {
   public:
@@ -24,7 +44,7 @@ class ScratchDir {
         for (char& c : test)
             if (c == '/') c = '_'; // parameterised names
         path_ = std::filesystem::temp_directory_path() /
-                ("korvex-" + test + "-" + std::to_string(::getpid()));
+                ("korvex-" + test + "-" + std::to_string(korvex::host::process_id()));
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
         std::filesystem::create_directories(path_);

@@ -1,13 +1,13 @@
 // korvex convert with pictures from today's tools: PNG (indexed and with alpha), GIF, JPEG and
 // TGA, true colour into a given palette or into one made for it, dithered, a colour as index 0.
 // Every result is read back with the library's own image_load.
-#include <sys/wait.h>
 
 #include <array>
 #include <cmath>
 #include <set>
 
 #include "image/image_test_support.h"
+#include "support/posix_shell.h"
 
 namespace korvex::test {
 
@@ -43,13 +43,17 @@ Bytes bmp24(int w, int h, const std::function<Rgb(int, int)>& at) {
 
 class ConvertForeign : public ImageTest {
   protected:
+    void SetUp() override {
+        ImageTest::SetUp();
+        KORVEX_NEEDS_POSIX_SHELL();
+    }
     int run(const std::string& arguments) {
         std::string command =
             "'" KORVEX_TOOL_EXE "' " + arguments + " 2>'" + scratch.path("stderr") + "'";
         int raw = std::system(command.c_str());
         Bytes err = file_bytes(scratch.path("stderr"));
         err_.assign(err.begin(), err.end());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return korvex::host::exit_status(raw);
     }
     static std::string data(const char* name) {
         return std::string("'" KORVEX_TEST_DATA "/tools/") + name + "'";

@@ -1,11 +1,11 @@
 // korvex font: font files from PSF console fonts (version 1 and 2, a Unicode table, gzipped,
 // taller than 8 rows, Debian's own) and from glyph grid pictures, with widths measured or
 // fixed; --preview draws a font with text_print. Every font is read back with font_load.
-#include <sys/wait.h>
 
 #include <filesystem>
 
 #include "image/image_test_support.h"
+#include "support/posix_shell.h"
 
 namespace korvex::test {
 
@@ -48,13 +48,17 @@ Bytes psf2(int rows, int count, const std::function<Glyph(int)>& glyph,
 
 class FontTool : public ImageTest {
   protected:
+    void SetUp() override {
+        ImageTest::SetUp();
+        KORVEX_NEEDS_POSIX_SHELL();
+    }
     int run(const std::string& arguments) {
         std::string command =
             "'" KORVEX_TOOL_EXE "' " + arguments + " 2>'" + scratch.path("stderr") + "'";
         int raw = std::system(command.c_str());
         Bytes e = file_bytes(scratch.path("stderr"));
         err.assign(e.begin(), e.end());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return korvex::host::exit_status(raw);
     }
     std::string arg(const std::string& name) { return "'" + scratch.path(name) + "'"; }
     // Makes the font and reads it back, as font_load does.

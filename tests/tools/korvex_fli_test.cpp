@@ -6,6 +6,7 @@
 #include "image/fli_test_support.h"
 #include "image/outside_tools.h"
 #include "tools/tool_run.h"
+#include "support/posix_shell.h"
 
 namespace korvex::test {
 
@@ -58,6 +59,7 @@ class KorvexFli : public FliTest {
   protected:
     void SetUp() override {
         FliTest::SetUp();
+        KORVEX_NEEDS_POSIX_SHELL();
         Picture noise = full_frame();
         uint32_t seed = 7;
         for (uint8_t& v : noise.pixels)

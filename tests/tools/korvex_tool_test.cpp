@@ -1,11 +1,16 @@
 // The korvex command-line tool, run as a user runs it.
 #include "image/image_test_support.h"
 #include "tools/tool_run.h"
+#include "support/posix_shell.h"
 
 namespace korvex::test {
 
 class KorvexTool : public ImageTest {
   protected:
+    void SetUp() override {
+        ImageTest::SetUp();
+        KORVEX_NEEDS_POSIX_SHELL();
+    }
     // With `piped_from`, the tool's input is that command's output through a pipe.
     ToolResult tool(const std::string& arguments, const std::string& piped_from = "") {
         return run_tool(arguments, scratch, piped_from.empty() ? "" : piped_from + " |");

@@ -1,9 +1,9 @@
 // One tool, one style: every subcommand ends 0 when done, 1 when the operation failed and 2 on
 // a usage error (never CLI11's own codes), names its inputs IN and outputs OUT, and shows an
 // example in its --help. korvex info tells every kind of file the library reads by content.
-#include <sys/wait.h>
 
 #include "image/image_test_support.h"
+#include "support/posix_shell.h"
 
 namespace korvex::test {
 
@@ -11,6 +11,7 @@ class ToolStyle : public ImageTest {
   protected:
     void SetUp() override {
         ImageTest::SetUp();
+        KORVEX_NEEDS_POSIX_SHELL();
         std::memset(layer, 3, 64000);
         Picture p = pattern(16, 16);
         ASSERT_EQ(image_save(PICTURE_LAYER, 0, 0, 15, 15, scratch.path("pic.bmp").c_str(),
@@ -30,7 +31,7 @@ class ToolStyle : public ImageTest {
         int raw = std::system(command.c_str());
         Bytes o = file_bytes(scratch.path("stdout")), e = file_bytes(scratch.path("stderr"));
         out_.assign(o.begin(), o.end()), err_.assign(e.begin(), e.end());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return korvex::host::exit_status(raw);
     }
     std::string arg(const std::string& name) { return "'" + scratch.path(name) + "'"; }
     std::string out_, err_;

@@ -1,13 +1,13 @@
 // Running the korvex tool as a user runs it: status, standard output and standard error.
 #pragma once
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
 #include "image/picture_files.h"
 #include "support/scratch_dir.h"
+#include "support/posix_shell.h"
 
 namespace korvex::test {
 
@@ -28,7 +28,7 @@ inline ToolResult run_tool(const std::string& arguments, const ScratchDir& scrat
         char buf[512];
         while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
         int raw = pclose(p);
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.status = korvex::host::exit_status(raw);
     }
     Bytes err = file_bytes(err_path);
     r.err.assign(err.begin(), err.end());

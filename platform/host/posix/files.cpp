@@ -55,6 +55,10 @@ std::string temp_directory() {
     return dir && *dir ? dir : "/tmp";
 }
 
+bool fifo_create(const std::string& path) {
+    return ::mkfifo(path.c_str(), 0600) == 0;
+}
+
 std::string last_error() {
     return std::strerror(errno);
 }

@@ -1,6 +1,7 @@
 #include "platform/host/process.h"
 
 #include <cstdlib>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -15,6 +16,14 @@ std::vector<std::string> environment_entries() {
     std::vector<std::string> out;
     for (char** e = environ; e && *e; ++e) out.emplace_back(*e);
     return out;
+}
+
+bool posix_shell_available() {
+    return true;
+}
+
+int exit_status(int system_result) {
+    return system_result != -1 && WIFEXITED(system_result) ? WEXITSTATUS(system_result) : -1;
 }
 
 void environment_set(const char* name, const char* value) {

@@ -102,6 +102,11 @@ std::string temp_directory() {
     return dir;
 }
 
+bool fifo_create(const std::string&) {
+    failure = ERROR_NOT_SUPPORTED;
+    return false;
+}
+
 std::string last_error() {
     if (failure != 0) {
         DWORD code = failure;

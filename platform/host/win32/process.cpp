@@ -20,6 +20,14 @@ std::vector<std::string> environment_entries() {
     return out;
 }
 
+bool posix_shell_available() {
+    return false;
+}
+
+int exit_status(int system_result) {
+    return system_result; // the program's own status, or -1 when it could not be run
+}
+
 void environment_set(const char* name, const char* value) {
     // The C library keeps a copy of its own for getenv: both are set.
     _putenv_s(name, value ? value : "");
