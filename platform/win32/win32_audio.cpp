@@ -7,6 +7,8 @@
 
 #include <mmsystem.h> // after windows.h, whose types it uses
 
+#include "platform/win32/win32_ending.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +47,10 @@ struct Audio::Device {
 
 Audio::~Audio() {
     if (!thread_.joinable()) return;
+    if (process_ending()) { // the thread is gone already (win32_ending.h)
+        thread_.detach();
+        return;
+    }
     // No lock: the thread may have been stopped by Windows already at the end of the process.
     quit_.store(true, std::memory_order_release);
     SetEvent(static_cast<HANDLE>(wake_));
@@ -80,6 +86,7 @@ bool Audio::start(uint32_t rate) {
 }
 
 void Audio::stop() {
+    if (process_ending()) return; // the thread is gone, perhaps with the lock held
     std::lock_guard lock(mutex_);
     playing_ = false;
 }

@@ -33,6 +33,7 @@
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/win32/win32_audio.h"
 #include "platform/win32/win32_controllers.h"
+#include "platform/win32/win32_ending.h"
 #include "platform/win32/win32_sleep.h"
 #include "platform/win32/win32_window.h"
 
@@ -52,7 +53,17 @@ class Win32Backend final : public Backend {
           sleep_(epoch_),
           timer_([this] { return host_now(); }, [this](uint64_t at) { sleep_.until(at); }),
           controllers_on_(settings.on("KORVEX_CONTROLLERS")) {}
-    ~Win32Backend() override { close_window(); }
+    ~Win32Backend() override {
+        // Torn down by Windows (korvex.dll's exit handlers): the threads are gone already, and
+        // what they held stays held. Leave their objects to the process's end.
+        if (win32::process_ending()) {
+            (void)ticker_.release();
+            (void)window_.release();
+            (void)controllers_.release();
+            return;
+        }
+        close_window();
+    }
 
     const char* name() const override { return "win32"; }
 

@@ -4,6 +4,7 @@
 #
 # Starts its own Xvfb and a throwaway wine prefix, and runs the Windows build's korvex-demo.exe
 # on the win32 backend from an empty scratch folder:
+# (with the sprite sheet copied there):
 #   1. the window opens at 960x720 with the program's name as its title and shows the demo's
 #      frame: the window's picture, sampled back to 320x200, is the screen F12 saved then
 #      (korvex-shot-0001.bmp), pixel for pixel but for a few on edges where rows are doubled;
@@ -41,6 +42,8 @@ done
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export HOME="$work/home"
 mkdir -p "$HOME" "$work/run"
+# The sprite sheet from the current folder, as the demo takes it first.
+cp "$root/demo/sprite.bmp" "$work/run/"
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
 stop_wine() {
     wineserver -k >/dev/null 2>&1
@@ -73,7 +76,7 @@ xdotool windowfocus --sync "$window" 2>/dev/null
 # 1. The picture: wait for the help text, then F12 and a capture of the same still screen.
 shown=0
 for _ in $(seq 50); do
-    import -window "$window" "$work/frame.png" 2>/dev/null &&
+    timeout 10 import -window "$window" "$work/frame.png" 2>/dev/null &&
         [ "$(convert "$work/frame.png" -format '%[fx:maxima>0]' info: 2>/dev/null)" = 1 ] &&
         { shown=1; break; }
     sleep 0.2
@@ -85,7 +88,7 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 sleep 0.3
-import -window "$window" "$work/frame.png" 2>/dev/null
+timeout 10 import -window "$window" "$work/frame.png" 2>/dev/null
 if [ -s "$work/run/korvex-shot-0001.bmp" ]; then
     convert "$work/frame.png" -sample '320x200!' "$work/sampled.png"
     differing=$(compare -metric AE "$work/sampled.png" "$work/run/korvex-shot-0001.bmp" null: 2>&1)
@@ -104,7 +107,7 @@ xdotool key F11
 for _ in $(seq 30); do [ "$(geometry)" = 1600x1200 ] && break; sleep 0.1; done
 [ "$(geometry)" = 1600x1200 ] && pass "F11: the whole screen" || fail "F11: the window is $(geometry)"
 sleep 0.3
-import -window "$window" "$work/full.png" 2>/dev/null
+timeout 10 import -window "$window" "$work/full.png" 2>/dev/null
 convert "$work/full.png" -sample '320x200!' "$work/full-sampled.png"
 differing=$(compare -metric AE "$work/full-sampled.png" "$work/run/korvex-shot-0001.bmp" null: 2>&1)
 [[ "$differing" =~ ^[0-9]+$ ]] && [ "$differing" -le 320 ] &&
