@@ -61,7 +61,13 @@ program_lines() { grep -vE '^(wine|ALSA lib|[0-9a-f]{4}:(err|fixme|warn):)' "$1"
 (cd "$work/run" && exec wine "$demo" --screenshot last.bmp >"$work/demo.out" 2>"$work/demo.err") &
 demo_pid=$!
 pids+=($demo_pid)
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^korvex-demo$' | head -1)
+# Up to 60 s (wine starts slowly on a loaded machine), unless the demo ends first.
+window=
+for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^korvex-demo$' 2>/dev/null | head -1)
+    [ -n "$window" ] || ! kill -0 "$demo_pid" 2>/dev/null && break
+    sleep 0.2
+done
 if [ -z "$window" ]; then
     fail "no window named korvex-demo"
     cat "$work/demo.err"
