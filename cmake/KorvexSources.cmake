@@ -39,6 +39,10 @@ function(korvex_library_sources out with_sdl)
     list(APPEND sources ${web_sources})
     list(PREPEND backends web)
   endif()
+  # Every backend the project has, built here or not, in the order KORVEX_PLATFORM lists them
+  # (its choices, from the generated table); a new backend folder adds its name here.
+  set(known win32 sdl headless web)
+  list(JOIN known "|" KORVEX_BACKEND_CHOICES)
   set(KORVEX_BACKEND_DECLARATIONS "")
   set(KORVEX_BACKEND_ENTRIES "")
   foreach(b ${backends})

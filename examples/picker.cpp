@@ -89,9 +89,11 @@ int main(int argc, char** argv) {
     vga_init();
     // Names without a drive letter are on the current drive and directory, which the picker
     // changes: the screenshot's name is made whole first.
-    if (!screenshot.empty())
-        screenshot = screenshot[0] == '/' ? "C:" + screenshot
-                                          : "C:\\" + korvex::dir_get() + "\\" + screenshot;
+    if (!screenshot.empty()) {
+        std::string drive = korvex::drive_get() + ":";
+        screenshot = screenshot[0] == '/' ? drive + screenshot
+                                          : drive + "\\" + korvex::dir_get() + "\\" + screenshot;
+    }
     if (!folder.empty()) {
         if (folder.size() >= 2 && folder[1] == ':') korvex::drive_set(folder);
         if (korvex::dir_change(folder) != 0) {

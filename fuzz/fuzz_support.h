@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "korvex/machine_controls.h"
 #include "korvex/korvex.h"
+#include "korvex/machine_controls.h"
 #include "lib/core/library_state.h"
 #include "platform/host/files.h"
 #include "platform/host/process.h"

@@ -37,7 +37,12 @@ KORVEX_API void headless_cpu_set(int16_t is_386) {
 }
 
 KORVEX_API void headless_environment_set(const char* block, uint32_t length) {
-    machine().dos.set_environment(std::string(block, length));
+    if (!block) return;
+    try {
+        machine().dos.set_environment(std::string(block, length));
+    } catch (const std::exception&) {
+        // Too big to copy: the environment stays as it was.
+    }
 }
 
 KORVEX_API void headless_key_byte(uint8_t byte) {

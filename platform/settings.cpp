@@ -4,12 +4,15 @@
 
 namespace korvex::platform {
 
+// The backends' names, from the table the build makes (backend_table.cpp.in).
+extern const char BACKEND_CHOICES[];
+
 namespace {
 
 using K = SettingKind;
 
 constexpr Setting TABLE[] = {
-    {"KORVEX_PLATFORM", K::choice, "win32|sdl|headless|web", "sdl",
+    {"KORVEX_PLATFORM", K::choice, BACKEND_CHOICES, "sdl",
      "the backend: Windows' own window, sound and input (on Windows), a window, sound and input "
      "through SDL2, none (a virtual clock), or the web page (in a build for the web)",
      "when built with SDL2 elsewhere than on Windows, `win32` on Windows, `web` in a build for "

@@ -27,7 +27,7 @@ WEB_PACKAGES=(cmake ninja-build emscripten node-acorn python3)
 WEB_CHECK_PACKAGES=(chromium chromium-driver python3-selenium)
 # The Windows build (scripts/windows): Debian's mingw-w64 cross compilers (the POSIX-threads
 # ones), GoogleTest's sources to build the suite with them, the header-only libraries the tool
-# takes, and wine to run the programs and the suite.
+# takes, wine to run the programs and the suite, and unzip for the zip's check.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
     mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest libcli11-dev libstb-dev pkg-config
-    wine wine64 python3)
+    wine wine64 python3 unzip)

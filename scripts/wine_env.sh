@@ -3,12 +3,11 @@
 # .ci/run.   wine_start BUILD_DIR ... wine_stop
 wine_start() {
     export WINEPREFIX="$1/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    # A prefix is made on first use; here once, before parallel runs that would race to make it.
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        wineboot --init >/dev/null 2>&1 || true
-    fi
     # One server for all the runs that follow, so each run does not start its own.
     wineserver -p >/dev/null 2>&1 || true
+    # The prefix is made (first use) and wine's own services started here, once: started by a
+    # later run they would hold that run's output pipe open after it ends (ctest would wait).
+    wineboot --init </dev/null >/dev/null 2>&1 || true
 }
 
 wine_stop() {

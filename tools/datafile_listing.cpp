@@ -69,7 +69,7 @@ const char* kind_name(PacketKind kind) {
 
 std::vector<PacketFacts> datafile_packets(const std::string& path, const std::string& password) {
     if (datafile_open(path.c_str(), password.c_str()) != 0) fail(path + ": " + library_message());
-    // The reader accepts ids up to the header's limit, and never above 127.
+    // The reader accepts ids up to the header's limit, and never above 255.
     int last = packet_count() - 1;
     std::vector<uint32_t> stored = stored_sizes(path, last < 0 ? 0 : last + 1);
     std::vector<PacketFacts> packets;

@@ -3,10 +3,10 @@
 // cells; korvex font --preview IN OUT.bmp draws a font file's 256 glyphs with text_print.
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <memory>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #if defined(KORVEX_TOOL_ZLIB)
 #include <zlib.h>
@@ -84,7 +84,8 @@ std::vector<uint8_t> read_maybe_gzipped(const tool::Input& in) {
     std::vector<uint8_t> out(MAX_FONT_BYTES + 1);
     int n = stbi_zlib_decode_noheader_buffer(
         reinterpret_cast<char*>(out.data()), static_cast<int>(out.size()),
-        reinterpret_cast<const char*>(bytes.data() + at), static_cast<int>(bytes.size() - at - 8));
+        // The trailer goes in too: stb_image's inflate may look a few bytes past the last block.
+        reinterpret_cast<const char*>(bytes.data() + at), static_cast<int>(bytes.size() - at));
     if (n < 0) damaged();
     if (static_cast<size_t>(n) > MAX_FONT_BYTES)
         tool::fail(in.name() + ": more than 16 MB, larger than any font");

@@ -515,7 +515,9 @@ KORVEX_API int16_t image_save(int16_t layer, int16_t x1, int16_t y1, int16_t x2,
  * after its last frame, but only with a stop key and the handler installed. Headless, a loop that
  * no queued input can stop ends the program as other endless waits do. A frame of another type
  * than F1FAh or a chunk of an unknown type is passed over; chunk data is clipped to the layer's
- * rows and the 256 colour registers. COLOR chunks set the colour registers only.
+ * rows and the 256 colour registers. COLOR chunks set the colour registers only. A header that
+ * counts 0 frames plays the first frame when the file holds more than its header (and loops it
+ * as above), nothing when it does not.
  *   0  played to the end or stopped by the key (fli_play); opened (fli_open)
  *   1  error 7, no 64 KB of base memory for the chunk buffer
  *   2  error 4, the file cannot be opened
@@ -580,7 +582,9 @@ KORVEX_API void layer_copy_blended(int16_t source, int16_t destination, int16_t 
  *   0  started, or already running     4  error 13, DMA channel other than 0-3
  *   1  error 12, no sound slots         5  error 23, port, line or channel still unknown
  *   2  error 14, the DSP never answered 6  error 15, mixing rate above 23,000
- *   3  error 16, DSP older than 2.00    7  error 7, no base memory for the volume table */
+ *   3  error 16, DSP older than 2.00    7  error 7, no base memory for the volume table
+ *   8  error 30, an interrupt line given (not -1) outside 0-7; a BLASTER line outside them
+ *      counts as unknown (5) */
 KORVEX_API int16_t sound_init(int16_t volume_on, int16_t voices, int16_t mixing_rate, int16_t port,
                               int16_t line, int16_t channel);
 KORVEX_API void sound_close(void);
@@ -628,7 +632,7 @@ KORVEX_API int16_t datafile_open(const char* file_name, const char* password);
 KORVEX_API void datafile_close(void);
 
 /* Every unpack operation first gives, in this order: 0 unpacked; 1 no datafile open (error 25);
- * 2 an id the datafile does not hold (error 26; ids go from 0 to 127 at most); 3 a packet of
+ * 2 an id the datafile does not hold (error 26; ids go from 0 to header byte 7 + 1, 255 at most); 3 a packet of
  * another kind, a wrong password, or a packet that is damaged or ends early (error 27; what was
  * written before the damage stays). Then each its own results as listed. */
 KORVEX_API int16_t font_unpack(int16_t packet, uint8_t font[FONT_RECORD_SIZE]);
@@ -681,7 +685,8 @@ KORVEX_API void dir_list(const char* pattern, uint16_t attributes, char result[2
 /* The current drive's letter: 65 for A. */
 KORVEX_API int16_t drive_get(void);
 /* The current directory of the current drive, without drive letter and leading backslash, into
- * 260 bytes ("" at the root); 8.3 names without long names. */
+ * 260 bytes ("" at the root); 8.3 names without long names. A directory too long for the
+ * buffer (259 characters, or 63 in 8.3 names) leaves the buffer as it was. */
 KORVEX_API void dir_get(char result[260]);
 /* Existing drives from A: without a gap (A: and B: are there, empty). */
 KORVEX_API int16_t drive_count(void);

@@ -27,6 +27,7 @@ constexpr char MESSAGES[MESSAGE_COUNT][MESSAGE_LENGTH + 1] = {
     "Sound engine not yet initialized", "Datafile not yet opened         ",
     "Unknown packet ID               ", "Bad password or corrupted data  ",
     "Can't open two datafiles at once", "Operation successful            ",
+    "Interrupt line not supported    ",
 };
 
 constexpr bool all_full_length() {

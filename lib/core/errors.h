@@ -6,7 +6,7 @@
 namespace korvex {
 
 constexpr int MESSAGE_LENGTH = 32;
-constexpr int MESSAGE_COUNT = 30;
+constexpr int MESSAGE_COUNT = 31;
 
 // Codes by name, for the operations that store them.
 namespace err {
@@ -17,7 +17,7 @@ constexpr uint8_t already_initialized = 0, no_386 = 1, no_emm = 2, ems_low = 3, 
                   sound_format = 17, sound_too_big = 18, sound_slot = 19, past_end = 20,
                   two_fli = 21, blender_incompatible = 22, no_blaster = 23, sound_not_started = 24,
                   datafile_closed = 25, packet_id = 26, bad_password = 27, two_datafiles = 28,
-                  success = 29;
+                  success = 29, irq_line = 30;
 } // namespace err
 
 // The 32 characters of a message, blank-padded, not terminated.

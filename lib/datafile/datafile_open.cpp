@@ -79,7 +79,7 @@ KORVEX_API int16_t datafile_open(const char* file_name, const char* password) {
         dos.file_close(file);
         return datafile::open_failure(3, err::bad_format);
     }
-    d.packet_limit = static_cast<uint8_t>(header[7] + 1);
+    d.packet_limit = static_cast<uint16_t>(header[7] + 1);
     datafile::password_keep(password);
     d.datafile_handle = file;
     d.datafile_open_flag = 1;

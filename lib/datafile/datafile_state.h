@@ -14,7 +14,7 @@ static_assert(DATAFILE_FILE_BUFFER % DATAFILE_BLOCK == 0, "blocks are taken whol
 struct DatafileState {
     uint8_t datafile_open_flag = 0;
     uint16_t datafile_handle = 0;
-    uint8_t packet_limit = 0; // header byte 7 plus 1
+    uint16_t packet_limit = 0; // header byte 7 plus 1 (1 to 256)
     char password[DATAFILE_PASSWORD_MAX + 1] = {};
     // Index of the last password character used; -1 on entering a packet.
     int16_t password_position = 0;

@@ -1,10 +1,11 @@
 // Entering a packet: the common tests of every unpack operation and the directory look-up.
 //
 // The directory entry of packet id p is the 32-bit offset at byte 8 + 4p. Ids are accepted
-// from 0 to packet_limit and never above 127: an id whose low byte is negative as a signed
-// number, or with a high byte, would seek before the directory or to an entry that no packet
-// owns. A directory entry that cannot be read whole, or an offset the file cannot seek to,
-// gives result 3 like a wrong tag rather than decoding whatever the block last held.
+// from 0 to packet_limit and never above 255: an id with a high byte would seek to an entry that
+// no packet owns. The id and the limit are compared unsigned: as signed bytes a limit byte of 127
+// made no packet reachable and 255 only id 0, which datafiles from other tools have. A directory
+// entry that cannot be read whole, or an offset the file cannot seek to, gives result 3 like a
+// wrong tag rather than decoding whatever the block last held.
 #include <cstring>
 
 #include "korvex/korvex.h"
@@ -20,8 +21,7 @@ namespace {
 constexpr uint32_t DIRECTORY_START = 8;
 
 bool id_accepted(int16_t id) {
-    return id >= 0 && id <= 127 &&
-           static_cast<int8_t>(id) <= static_cast<int8_t>(state.datafile.packet_limit);
+    return id >= 0 && id <= 255 && id <= state.datafile.packet_limit;
 }
 
 bool directory_seek(int16_t id) {

@@ -66,8 +66,8 @@ KORVEX_API int16_t packet_tag(int16_t packet, uint8_t tag[4], uint16_t* width, u
 
 KORVEX_API int16_t packet_count(void) {
     if (!state.datafile.datafile_open_flag) return 0;
-    int limit = static_cast<int8_t>(state.datafile.packet_limit);
-    return static_cast<int16_t>(limit < 0 ? 0 : (limit > 127 ? 127 : limit) + 1);
+    int limit = state.datafile.packet_limit;
+    return static_cast<int16_t>((limit > 255 ? 255 : limit) + 1);
 }
 
 } // extern "C"

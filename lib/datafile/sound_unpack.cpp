@@ -10,8 +10,8 @@
 #include "korvex/korvex.h"
 #include "lib/core/errors.h"
 #include "lib/core/library_state.h"
-#include "lib/sound/sound_engine.h"
 #include "lib/datafile/datafile_reader.h"
+#include "lib/sound/sound_engine.h"
 #include "platform/machine.h"
 
 using namespace korvex;

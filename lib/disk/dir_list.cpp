@@ -73,6 +73,11 @@ void list(const char* pattern, uint16_t mask, char* result) {
 extern "C" {
 
 KORVEX_API void dir_list(const char* pattern, uint16_t attributes, char result[260]) {
+    if (!result) return;
+    if (!pattern) {
+        result[0] = '\0'; // names nothing: the empty name, as for any failure
+        return;
+    }
     critical_error_guard_arm();
     list(pattern, attributes, result);
     critical_error_guard_disarm();

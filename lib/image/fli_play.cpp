@@ -34,6 +34,16 @@ void loop_can_end(int16_t stop_key) {
                            "stop key (headless backend)");
 }
 
+// Whether anything follows the header. A header that counts no frames still has its first
+// frame played, as the format's players have always done; a file that ends with its header
+// plays nothing and is no failure.
+bool frame_follows(const FliState& f) {
+    auto& dos = platform::machine().dos;
+    uint32_t end = 0;
+    return dos.file_seek(f.fli_handle, 2, 0, &end) && end > fli::HEADER_SIZE &&
+           dos.file_seek(f.fli_handle, 0, static_cast<int32_t>(f.fli_position), nullptr);
+}
+
 } // namespace
 
 extern "C" {
@@ -44,7 +54,7 @@ KORVEX_API int16_t fli_play(const char* name, int16_t layer, int16_t stop_key, i
     if (started != fli::played) return started;
     FliState& f = state.fli;
     int16_t result = fli::played;
-    for (bool playing = f.fli_frames != 0; playing;) {
+    for (bool playing = f.fli_frames != 0 || frame_follows(f); playing;) {
         uint32_t size = 0;
         f.problem = fli::frame_decode(f, layer_map(layer), size);
         if (f.problem) {

@@ -122,10 +122,17 @@ KORVEX_API int16_t sound_init(int16_t volume_on, int16_t voices, int16_t mixing_
     }
     if (s.engine_on == 1) return 0;
 
+    bool line_given = line != -1;
     blaster_read(pc.dos.environment(), port, line, channel);
-    // A line that is not one of the first controller's (a BLASTER digit 8 or 9) is as good as
-    // none: its vector would be some other interrupt's.
-    if (port == -1 || line < 0 || line > 7 || channel == -1) {
+    // A line that is not one of the first controller's would have some other interrupt's
+    // vector. From BLASTER (a digit 8 or 9) it is as good as none; given by the caller it is
+    // refused for what it is.
+    bool line_usable = line >= 0 && line <= 7;
+    if (line_given && !line_usable && port != -1 && channel != -1) {
+        error_set(err::irq_line);
+        return 8;
+    }
+    if (port == -1 || !line_usable || channel == -1) {
         error_set(err::no_blaster);
         return 5;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include "platform/host/memory.h"
 #include "platform/host/process.h"
@@ -37,23 +38,30 @@ bool Dos::device_fault(DosOp op) {
 int32_t Dos::file_open(const char* name) {
     if (device_fault(DosOp::open)) return -1;
     std::string path;
-    if (!disk.host_path(name, path)) return -1;
+    if (!name || !disk.host_path(name, path)) return -1;
     host::File file = host::File::open_read(path);
     if (!file.is_open()) return -1;
-    uint16_t handle = next_handle_++;
-    files_[handle] = std::move(file);
-    return handle;
+    return handle_give(std::move(file));
 }
 
 int32_t Dos::file_create(const char* name) {
     if (device_fault(DosOp::create)) return -1;
     std::string path;
-    if (!disk.host_path(name, path)) return -1;
+    if (!name || !disk.host_path(name, path)) return -1;
     host::File file = host::File::create(path);
     if (!file.is_open()) return -1;
-    uint16_t handle = next_handle_++;
-    files_[handle] = std::move(file);
-    return handle;
+    return handle_give(std::move(file));
+}
+
+int32_t Dos::handle_give(host::File file) {
+    try {
+        uint16_t handle = next_handle_;
+        files_[handle] = std::move(file);
+        ++next_handle_;
+        return handle;
+    } catch (const std::exception&) {
+        return -1; // the host's memory ran out; the file closes as it goes
+    }
 }
 
 bool Dos::file_read(uint16_t handle, void* destination, uint32_t count, uint32_t* transferred) {
@@ -112,7 +120,12 @@ uint8_t* Dos::memory_allocate(uint16_t paragraphs) {
     if (!block) return nullptr;
     std::memset(block, 0, size == 0 ? 16 : size);
     auto* bytes = static_cast<uint8_t*>(block);
-    blocks_[bytes] = size;
+    try {
+        blocks_[bytes] = size;
+    } catch (const std::exception&) {
+        std::free(block); // the host's memory ran out
+        return nullptr;
+    }
     used_ += size;
     return bytes;
 }

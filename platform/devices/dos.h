@@ -78,6 +78,8 @@ class Dos {
 
   private:
     bool device_fault(DosOp op);
+    // A program's handle for an open host descriptor; -1 (and closed) when none can be kept.
+    int32_t handle_give(host::File file);
 
     InterruptController& interrupts_;
     std::map<uint16_t, host::File> files_; // handle -> the host's open file

@@ -18,6 +18,9 @@
 //   713Bh     long-name change directory
 //   7100h     what every 71xxh function answers while long names are off (KORVEX_LFN=off)
 //
+// A null name or pattern is one that names nothing (file, path not found); the host's memory
+// running out fails the call with 08h.
+//
 // Drives: A: and B: exist with no disk in them (using one is a device fault: not ready); C: is
 // the host's file system from its root, its current directory the host's working directory
 // until the program changes it; KORVEX_DRIVE_<L>=folder makes drive L that folder. A path may
@@ -37,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/devices/dos_folder_index.h"
 #include "platform/devices/interrupts.h"
 
 namespace korvex::platform {
@@ -48,6 +52,7 @@ constexpr uint16_t path_not_found = 0x03;
 constexpr uint16_t too_many_open = 0x04;
 constexpr uint16_t access_denied = 0x05;
 constexpr uint16_t invalid_handle = 0x06;
+constexpr uint16_t insufficient_memory = 0x08;
 constexpr uint16_t invalid_drive = 0x0F;
 constexpr uint16_t no_more_files = 0x12;
 constexpr uint16_t not_ready = 0x15;
@@ -74,14 +79,6 @@ struct DiskConfig {
 // that is not one leaves the drive as it was, with a line on stderr).
 DiskConfig disk_config_from_environment();
 
-struct DirEntry {
-    std::string long_name;  // the host's name
-    std::string short_name; // 8.3, upper case
-    uint8_t attributes = 0;
-    uint32_t size = 0;
-    int64_t write_time = 0; // seconds since 1970
-};
-
 class DosDisk {
   public:
     DosDisk(InterruptController& interrupts, const DiskConfig& config);
@@ -93,7 +90,7 @@ class DosDisk {
     bool drive_map(uint8_t drive, const std::string& folder);
 
     // Drives.
-    uint8_t current_drive() const { return current_; }        // 19h
+    uint8_t current_drive() const { return current(); }       // 19h
     uint8_t select_drive(uint8_t drive);                      // 0Eh
     uint16_t drive_map_query(uint8_t drive, uint8_t* letter); // 440Eh
 
@@ -112,6 +109,7 @@ class DosDisk {
     uint16_t long_find_next(uint16_t handle, uint8_t* record);   // 714Fh
     uint16_t long_find_close(uint16_t handle);                   // 71A1h
     size_t long_searches_open() const { return long_searches_.size(); }
+    const FolderIndex& folders() const { return folders_; }
 
     // The host path of a program's file name, for the file services; false when the name does
     // not lead to a place on a drive (a missing directory, a drive with no disk, a path that
@@ -138,18 +136,32 @@ class DosDisk {
 
     std::vector<std::string> cwd_of(const Drive& d) const;
     std::string host_of(uint8_t drive, const std::vector<std::string>& parts) const;
+    bool host_path_of(const char* name, std::string& path);
     // Resolves a program's path. With last_may_be_missing the final name is kept as given
     // when the directory has no such entry.
     uint16_t resolve(const char* path, bool last_may_be_missing, Place& out);
     bool inside_drive(const Drive& d, const std::string& host) const;
+    // The host's name for `name` in a host directory: itself, or the entry it names without
+    // regard to case or by its 8.3 alias.
+    bool find_name(const std::string& dir, std::string_view name, std::string& found);
     uint16_t change(const char* path);
     uint16_t list(const char* pattern, uint8_t& drive, std::vector<DirEntry>& entries,
                   std::string& wildcard);
+    // The entries of a search: hidden, system and directory ones only when `allowed` has their
+    // bit, every bit of `required` present, the pattern matching the 8.3 name or (for the long
+    // search) the long one.
+    uint16_t search_make(const char* pattern, uint8_t allowed, uint8_t required, bool long_names,
+                         uint8_t& drive, Search& search);
 
     InterruptController& interrupts_;
+    FolderIndex folders_;
     bool long_names_;
     Drive drives_[26];
     uint8_t current_ = 2;
+    bool current_follows_host_ = true; // host drive letters: the current folder's drive
+    uint8_t current() const;
+    static Drive default_drive(uint8_t drive);
+    static uint8_t host_cwd_drive();
     uint8_t default_area_[128] = {};
     uint8_t* dta_ = default_area_;
     std::map<uint32_t, Search> short_searches_; // by the number kept in the transfer area
@@ -159,8 +171,11 @@ class DosDisk {
 };
 
 // The listing of a host directory in name order, with attributes and 8.3 aliases; "." and ".."
-// first unless it is a drive's root.
+// first unless it is a drive's root. Made afresh; DosDisk keeps an index of folders instead.
 std::vector<DirEntry> directory_entries(const std::string& host_dir, bool drive_root);
+// The attributes, size and write time of the entry `e.long_name` of the folder `host_dir`;
+// false when it cannot be read (it went away).
+bool entry_stat(const std::string& host_dir, DirEntry& e);
 // The period system's 8.3 form of a name that is one ("readme.txt" -> "README.TXT"), or "".
 std::string short_name_of(const std::string& name);
 // DOS wildcards, letters compared without case.

@@ -1,14 +1,11 @@
-// Host directories as the operating system shows them: attributes, name order, 8.3 aliases and
+// Host names as the operating system shows them: attributes, name order, 8.3 aliases and
 // wildcard matching.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/devices/dos_disk.h"
+#include "platform/host/directory.h"
 
 namespace korvex::platform {
 
@@ -48,12 +45,12 @@ bool name_before(const DirEntry& a, const DirEntry& b) {
     return x < y;
 }
 
-uint8_t attributes_of(const std::string& name, const struct stat& st) {
-    uint8_t a = S_ISDIR(st.st_mode) ? dos_attr::directory : dos_attr::archive;
+uint8_t attributes_of(const std::string& name, const host::PathInfo& info) {
+    bool folder = info.kind == host::PathInfo::Kind::directory;
+    uint8_t a = folder ? dos_attr::directory : dos_attr::archive;
     if (name[0] == '.') a |= dos_attr::hidden;
-    // The write bit of the class the program belongs to, whatever root's powers are.
-    mode_t write = st.st_uid == geteuid() ? S_IWUSR : st.st_gid == getegid() ? S_IWGRP : S_IWOTH;
-    if (!S_ISDIR(st.st_mode) && !(st.st_mode & write)) a |= dos_attr::read_only;
+    // The host's read-only: on POSIX the write bit of the program's class, whatever root's powers.
+    if (!folder && info.read_only) a |= dos_attr::read_only;
     return a;
 }
 
@@ -95,36 +92,31 @@ std::string short_name_of(const std::string& name) {
     return out;
 }
 
-std::vector<DirEntry> directory_entries(const std::string& host_dir, bool drive_root) {
-    std::vector<DirEntry> entries;
-    DIR* dir = opendir(host_dir.c_str());
-    if (!dir) return entries;
-    int fd = dirfd(dir);
-    while (dirent* d = readdir(dir)) {
-        std::string name = d->d_name;
-        if (name == "." || name == "..") continue;
-        struct stat st {};
-        if (fstatat(fd, d->d_name, &st, 0) != 0 &&
-            fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        DirEntry e;
-        e.long_name = name;
-        e.attributes = attributes_of(name, st);
-        e.size = st.st_size > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
-        e.write_time = st.st_mtime;
-        entries.push_back(std::move(e));
-    }
-    closedir(dir);
+bool entry_stat(const std::string& host_dir, DirEntry& e) {
+    host::PathInfo info;
+    if (!host::entry_info(host_dir, e.long_name, info)) return false;
+    e.attributes = attributes_of(e.long_name, info);
+    e.size = info.size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(info.size);
+    e.write_time = info.write_time;
+    return true;
+}
+
+void names_order_and_alias(std::vector<DirEntry>& entries) {
     std::sort(entries.begin(), entries.end(), name_before);
 
     // Names that are 8.3 already take their own form first; the others get NAME~N in name
     // order, the lowest N no other entry has.
-    std::set<std::string> taken;
+    std::unordered_set<std::string> taken;
     for (DirEntry& e : entries) {
         // Two host names differing in case only: the second one gets an alias.
         e.short_name = short_name_of(e.long_name);
         if (!e.short_name.empty() && !taken.insert(e.short_name).second) e.short_name.clear();
     }
+    // The candidates of a name depend only on the first six characters of its base and on its
+    // extension; every N below `first_free` of those was found taken, and stays taken, so the
+    // next name of the same kind starts there instead of at 1 (a folder of thousands of
+    // similar names is then aliased in one pass, not in their square).
+    std::unordered_map<std::string, uint32_t> first_free;
     for (DirEntry& e : entries) {
         if (!e.short_name.empty()) continue;
         std::string_view whole = e.long_name;
@@ -133,28 +125,22 @@ std::vector<DirEntry> directory_entries(const std::string& host_dir, bool drive_
         std::string base = alias_part(whole.substr(0, dot), 8);
         std::string ext = dot == std::string_view::npos ? "" : alias_part(whole.substr(dot + 1), 3);
         if (base.empty()) base = "_";
-        for (uint32_t n = 1; n < 1000000; ++n) {
+        uint32_t& n = first_free.try_emplace(base.substr(0, 6) + "." + ext, 1).first->second;
+        for (; n < 1000000; ++n) {
             std::string tail = "~" + std::to_string(n);
             std::string candidate = base.substr(0, std::min<size_t>(6, 8 - tail.size())) + tail;
             if (!ext.empty()) candidate += "." + ext;
             if (taken.insert(candidate).second) {
-                e.short_name = candidate;
+                e.short_name = std::move(candidate);
+                ++n;
                 break;
             }
         }
     }
+}
 
-    if (!drive_root) {
-        struct stat st {};
-        for (const char* dots : {"..", "."}) {
-            DirEntry e;
-            e.long_name = e.short_name = dots;
-            e.attributes = dos_attr::directory;
-            if (stat((host_dir + "/" + dots).c_str(), &st) == 0) e.write_time = st.st_mtime;
-            entries.insert(entries.begin(), std::move(e));
-        }
-    }
-    return entries;
+std::vector<DirEntry> directory_entries(const std::string& host_dir, bool drive_root) {
+    return FolderIndex().entries(host_dir, drive_root);
 }
 
 bool wildcard_match(const std::string& pattern, const std::string& name) {

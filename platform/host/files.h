@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace korvex::host {
 
@@ -18,6 +19,14 @@ struct PathInfo {
 // What is at `path`; false (kind missing) when nothing is. With follow_links false a link is
 // described itself, so a link that leads nowhere is still found.
 bool path_info(const std::string& path, PathInfo& out, bool follow_links = true);
+
+// `folder` + "/" + `name`, where an empty folder is the file system's root: "/name" on POSIX;
+// on Windows a drive ("C:") starts a path of its own and a name the current drive's root.
+std::string path_append(const std::string& folder, std::string_view name);
+
+// Drive `index` (0 for A:) of a host with drive letters, as "X:", or "" when it has no such
+// drive (or, as POSIX hosts, no drive letters).
+std::string drive_folder(int index);
 
 // The absolute path with every link resolved, or "" when the path does not exist.
 std::string real_path(const std::string& path);

@@ -9,6 +9,9 @@ namespace korvex::host {
 // The process's number, for names that two running programs must not share.
 unsigned long process_id();
 
+// The running program's file, or "" where the host cannot tell.
+std::string program_path();
+
 // Every NAME=value entry of the environment, in the host's order.
 std::vector<std::string> environment_entries();
 // The exit status in what std::system or pclose returned, or -1 when the program did not exit
@@ -17,6 +20,9 @@ int exit_status(int system_result);
 
 // Whether std::system and popen run commands through a POSIX shell (not on Windows).
 bool posix_shell_available();
+
+// Whether a variable can be set to "" (not on Windows, where that removes it).
+bool environment_keeps_empty_values();
 
 // Sets (or, with value nullptr, removes) a variable for this process and what it starts.
 void environment_set(const char* name, const char* value);

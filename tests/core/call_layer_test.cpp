@@ -6,6 +6,7 @@
 
 #include "korvex/korvex.hpp"
 #include "support/fixture.h"
+#include "support/scratch_dir.h"
 
 namespace korvex::test {
 
@@ -30,14 +31,12 @@ class CallLayer : public Korvex {
   protected:
     void SetUp() override {
         Korvex::SetUp();
-        char pattern[] = "/tmp/korvex-call-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = unique_temp_dir("korvex-call");
         ASSERT_EQ(lib_init(2, 0, 0), 0);
     }
     void TearDown() override {
         lib_close();
-        std::filesystem::remove_all(dir_);
+        remove_tree(dir_);
     }
     std::string dir_;
 };
@@ -79,7 +78,8 @@ TEST_F(CallLayer, Drives) {
     korvex::drive_set("");
     EXPECT_EQ(korvex::drive_get(), "C");
     ASSERT_EQ(korvex::dir_change(dir_), 0);
-    std::string dos_form = dir_.substr(1); // no leading backslash
+    // No leading backslash, nor the host's drive ("C:/...") where it has drive letters.
+    std::string dos_form = dir_.substr(dir_.size() > 2 && dir_[1] == ':' ? 3 : 1);
     std::replace(dos_form.begin(), dos_form.end(), '/', '\\');
     EXPECT_EQ(korvex::dir_get(), dos_form);
     EXPECT_EQ(korvex::dir_list("*.nothing", ATTR_ARCHIVE), "");

@@ -20,7 +20,7 @@ std::string padded(const std::string& s) {
 } // namespace
 
 TEST_F(Korvex, EveryMessageIsExactAndPaddedTo32) {
-    const char* expected[30] = {
+    const char* expected[31] = {
         "Library already initialized",
         "386 or better CPU not found",
         "No EMM driver detected",
@@ -51,8 +51,9 @@ TEST_F(Korvex, EveryMessageIsExactAndPaddedTo32) {
         "Bad password or corrupted data",
         "Can't open two datafiles at once",
         "Operation successful",
+        "Interrupt line not supported",
     };
-    for (uint8_t code = 0; code < 30; ++code) {
+    for (uint8_t code = 0; code < 31; ++code) {
         state.core.error_code = code;
         EXPECT_EQ(message(), padded(expected[code])) << "code " << int(code);
     }

@@ -94,6 +94,13 @@ TEST_F(Korvex, NullNamesAreFilesThatCannotBeOpened) {
         {"font_load", [] { return font_load(nullptr); }, 1, 4},
         {"blender_load", [] { return blender_load(1, nullptr); }, 2, 4},
         {"blender_save", [] { return blender_save(1, nullptr); }, 2, 9},
+        {"image_survey",
+         [] { return image_survey(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }, 1, 4},
+        {"fli_play", [] { return fli_play(nullptr, 0, 0, 0); }, 2, 4},
+        {"fli_open", [] { return fli_open(nullptr, nullptr, nullptr); }, 2, 4},
+        {"datafile_open", [] { return datafile_open(nullptr, "KEY"); }, 1, 4},
+        // The disk operations set no error code: their own failure only.
+        {"dir_change", [] { return dir_change(nullptr); }, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,7 +112,25 @@ TEST_F(Korvex, NullNamesAreFilesThatCannotBeOpened) {
     }
     EXPECT_EQ(w, -1);
     EXPECT_EQ(h, -1);
+    // A null pattern is a listing of nothing: the empty name, and the listing open before it is
+    // not disturbed for a null result buffer.
+    char name[260] = "x";
+    dir_list(nullptr, 0x20, name);
+    EXPECT_STREQ(name, "");
+    dir_list("*.*", 0x10, nullptr);
+    dir_get(nullptr);
+    EXPECT_EQ(headless_long_searches_open(), 0u);
     lib_close();
+}
+
+// The environment given as a null block: nothing set, the one before stays.
+TEST_F(Korvex, ANullEnvironmentBlockSetsNothing) {
+    static const char block[] = "BLASTER=A220 I5 D1\0KEY=value\0";
+    headless_environment_set(block, sizeof block);
+    headless_environment_set(nullptr, 1);
+    headless_environment_set(nullptr, 0);
+    ASSERT_NE(platform::machine().dos.environment_value("KEY"), nullptr);
+    EXPECT_STREQ(platform::machine().dos.environment_value("KEY"), "value");
 }
 
 } // namespace korvex::test

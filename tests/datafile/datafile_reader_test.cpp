@@ -1,4 +1,5 @@
 // The datafile's header, the password and the coded stream, seen through user-data packets.
+#include <algorithm>
 #include <random>
 
 #include "datafile/datafile_support.h"
@@ -131,6 +132,32 @@ TEST_F(Datafile, OpenResultsInOrder) {
     EXPECT_EQ(error_code(), 28);
     EXPECT_EQ(user_data(0), Bytes{});
     EXPECT_EQ(headless_files_open(), 1u);
+}
+
+// Byte 7 counts unsigned: ids 0 to byte 7 + 1 (255 at most). Read as a signed byte, 127 made
+// no packet reachable and 255 only id 0.
+TEST_F(Datafile, ThePacketLimitByteIsUnsigned) {
+    std::vector<Bytes> packets(257, user_prefix(0));
+    struct Case {
+        uint8_t byte7;
+        int16_t last_id; // the highest id accepted
+    } cases[] = {{0, 1}, {126, 127}, {127, 128}, {200, 201}, {254, 255}, {255, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.byte7));
+        ASSERT_EQ(open_raw(datafile_raw(c.byte7, packets)), 0);
+        EXPECT_EQ(packet_count(), c.last_id + 1);
+        for (int16_t id : {int16_t(0), std::min<int16_t>(127, c.last_id), c.last_id}) {
+            int16_t result = -1;
+            EXPECT_EQ(user_data(id, 16, &result), Bytes{}) << id;
+            EXPECT_EQ(result, 0) << id;
+        }
+        for (int16_t id : {int16_t(c.last_id + 1), int16_t(256), int16_t(-1)}) {
+            uint8_t b[1];
+            EXPECT_EQ(data_unpack(id, b, 1), 2) << id;
+            EXPECT_EQ(error_code(), 26);
+        }
+        datafile_close();
+    }
 }
 
 TEST_F(Datafile, CloseAndShutdown) {

@@ -4,8 +4,8 @@
 
 #include "datafile/datafile_support.h"
 #include "lib/core/library_state.h"
-#include "tools/tool_run.h"
 #include "support/posix_shell.h"
+#include "tools/tool_run.h"
 
 namespace korvex::test {
 

@@ -1,11 +1,11 @@
 // The demonstration program run as a user runs it, headless.
 #include <gtest/gtest.h>
 
+#include "support/posix_shell.h"
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include "support/posix_shell.h"
 
 namespace {
 

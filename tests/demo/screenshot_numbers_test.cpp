@@ -10,6 +10,7 @@
 
 #include "demo/screenshot.h"
 #include "support/fixture.h"
+#include "support/scratch_dir.h"
 
 namespace demo {
 namespace {
@@ -54,7 +55,8 @@ TEST_F(NumberedScreenshotsTest, SavesTheScreenUnderTheNextFreeName) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "korvex-shot-0001.bmp") << "someone else's";
-    fs::create_symlink(dir / "nowhere", dir / "korvex-shot-0003.bmp");
+    if (!korvex::test::link_made(dir / "nowhere", dir / "korvex-shot-0003.bmp"))
+        GTEST_SKIP() << "this system makes no symbolic links";
 
     ASSERT_EQ(lib_init(1, 0, 0), 0);
     vga_init();

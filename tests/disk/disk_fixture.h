@@ -38,7 +38,7 @@ class Disk : public ::testing::TestWithParam<bool> {
         ASSERT_EQ(headless_drive_folder_set(DRIVE_D, drive_.c_str()), 0);
         headless_long_names_set(long_names() ? 1 : 0);
     }
-    void TearDown() override { std::filesystem::remove_all(base_); }
+    void TearDown() override { korvex::test::remove_tree(base_); }
 
     static bool long_names() { return GetParam(); }
     // The name as the listing shows it: long, or its 8.3 form without long names.

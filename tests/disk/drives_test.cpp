@@ -1,7 +1,9 @@
 // Drives, the current directory, and file names found through them.
+#include <cstring>
 #include <filesystem>
 
 #include "disk/disk_fixture.h"
+#include "platform/host/files.h"
 
 namespace korvex::test {
 
@@ -14,6 +16,8 @@ std::string current_dir() {
 using Drives = Disk;
 
 TEST_P(Drives, CurrentDriveAndCount) {
+    if (!korvex::host::drive_folder(2).empty())
+        GTEST_SKIP() << "the host's own drive letters are the drives here, as many as it has";
     headless_drive_folder_set(DRIVE_D, nullptr);
     EXPECT_EQ(drive_get(), 67);
     EXPECT_EQ(drive_count(), 3);
@@ -53,6 +57,31 @@ TEST_P(Drives, ChangingDirectory) {
     EXPECT_EQ(state.core.error_code, 29);
 }
 
+// Longer than the 260-byte buffer (or the 64 bytes of 8.3 names): the buffer is left as it was,
+// never given the root's "".
+TEST_P(Drives, ACurrentDirectoryTooLongForTheBufferLeavesItAsItWas) {
+    drive_set(DRIVE_D);
+    std::string path, shown_path;
+    for (int depth = 1; depth <= 8; ++depth) {
+        std::string name = "d" + std::to_string(depth) + std::string(60, 'x');
+        std::filesystem::create_directory(drive_ + "/" + path + name);
+        ASSERT_EQ(dir_change(name.c_str()), 0) << depth;
+        path += name + "/";
+        shown_path += (depth > 1 ? "\\" : "") +
+                      shown(name.c_str(), ("D" + std::to_string(depth) + "XXXX~1").c_str());
+        char result[260];
+        std::memset(result, '#', sizeof result);
+        dir_get(result);
+        // Long names: 4 levels are 251 characters, 5 are 314. 8.3: 7 are 62, 8 are 71.
+        bool fits = long_names() ? depth <= 4 : depth <= 7;
+        if (fits) {
+            EXPECT_EQ(std::string(result), shown_path) << depth;
+        } else {
+            EXPECT_EQ(std::string(result, sizeof result), std::string(sizeof result, '#')) << depth;
+        }
+    }
+}
+
 TEST_P(Drives, FilesAreFoundThroughTheDrives) {
     uint8_t palette[768] = {};
     drive_set(DRIVE_D);
@@ -69,8 +98,9 @@ TEST_P(Drives, FilesAreFoundThroughTheDrives) {
 }
 
 TEST_P(Drives, NothingLeavesTheDrivesFolder) {
-    std::filesystem::create_directory_symlink(base_ + "/outside", drive_ + "/link");
-    std::filesystem::create_symlink(base_ + "/outside/new.txt", drive_ + "/dangling");
+    if (!korvex::test::link_made(base_ + "/outside", drive_ + "/link", true) ||
+        !korvex::test::link_made(base_ + "/outside/new.txt", drive_ + "/dangling"))
+        GTEST_SKIP() << "this system makes no symbolic links";
     drive_set(DRIVE_D);
     EXPECT_EQ(dir_change(".."), -1);
     EXPECT_EQ(dir_change("alpha\\..\\.."), -1);

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "support/fixture.h"
-#include "support/scratch_dir.h"
 #include "support/posix_shell.h"
+#include "support/scratch_dir.h"
 
 namespace korvex::test {
 

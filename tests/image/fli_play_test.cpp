@@ -32,6 +32,29 @@ TEST_F(FliPlay, PlaysEveryFrameWaitingItsSpeedAndShowsTheLast) {
     expect_released();
 }
 
+// A header counting no frames: the first frame is decoded, waited for and shown, then the playing
+// stops; with nothing after the header nothing is decoded, and neither is a failure.
+TEST_F(FliPlay, AHeaderOfNoFramesPlaysTheFirstFrameTheFileHolds) {
+    struct Case {
+        const char* what;
+        std::vector<Bytes> frames;
+        bool shown;
+    } cases[] = {
+        {"two frames", {fill_frame(5), fill_frame(6)}, true},
+        {"one frame", {fill_frame(5)}, true},
+        {"the header alone", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint32_t before = headless_retrace_count();
+        ASSERT_EQ(play(file(c.frames, {.speed = 2, .frames = 0})), 0);
+        EXPECT_EQ(headless_retrace_count() - before, c.shown ? 2u : 0u);
+        EXPECT_TRUE(layer_is(c.shown ? 5 : 0));
+        EXPECT_EQ(fli_problem(), nullptr);
+        expect_released();
+    }
+}
+
 TEST_F(FliPlay, SpeedZeroDoesNotWait) {
     uint32_t before = headless_retrace_count();
     ASSERT_EQ(play(three_frames(0)), 0);

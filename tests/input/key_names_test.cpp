@@ -1,6 +1,9 @@
 // The key names of the public header: they name the keys they say (checked through the key
-// table's characters) and live beside <linux/input.h>, whose KEY_* names they would clash with.
+// table's characters) and live beside <linux/input.h>, whose KEY_* names they would clash with
+// (where the system has it).
+#if __has_include(<linux/input.h>)
 #include <linux/input.h>
+#endif
 
 #include "support/fixture.h"
 

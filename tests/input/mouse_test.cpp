@@ -5,8 +5,8 @@
 #include <string>
 
 #include "lib/core/handlers.h"
-#include "support/fixture.h"
 #include "platform/host/process.h"
+#include "support/fixture.h"
 
 namespace korvex::test {
 

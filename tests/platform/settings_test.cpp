@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/machine.h"
 #include "platform/host/process.h"
+#include "platform/machine.h"
 #include "platform/settings.h"
 
 namespace korvex::platform {
@@ -53,6 +53,8 @@ TEST(Settings, ValuesAreTakenOrRefusedWithOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        // An empty value removes the variable on Windows: nothing is there to refuse.
+        if (*c.value == '\0' && !host::environment_keeps_empty_values()) continue;
         Env env(c.name, c.value);
         Settings s = Settings::from_environment();
         if (*c.problem == '\0') {

@@ -48,6 +48,44 @@ TEST_F(SoundTest, BlasterFillsOnlyWhatTheCallerLeavesOpen) {
     }
 }
 
+// A line the caller gives outside the first controller's 0-7 is refused for what it is, before
+// anything is set up; the port or channel still unknown is reported first.
+TEST_F(SoundTest, AGivenInterruptLineOutside0To7IsRefusedAsSuch) {
+    struct Case {
+        int16_t port, line, channel;
+        int16_t result;
+        const char* message;
+    } cases[] = {
+        {0x220, 8, 1, 8, "Interrupt line not supported"},
+        {0x220, 15, 1, 8, "Interrupt line not supported"},
+        {0x220, -2, 1, 8, "Interrupt line not supported"},
+        {-1, 9, 1, 8, "Interrupt line not supported"},     // the port from BLASTER
+        {0x220, 9, -1, 8, "Interrupt line not supported"}, // the channel from BLASTER
+        {0x220, 7, 1, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        fresh_machine();
+        environment("BLASTER=A220 I7 D1");
+        ASSERT_EQ(lib_init(0, 1, 0), 0);
+        auto vector = platform::machine().interrupts.vector_get(15);
+        EXPECT_EQ(sound_init(1, 8, 22050, c.port, c.line, c.channel), c.result);
+        if (c.message) {
+            EXPECT_EQ(korvex::lib_error_text(), c.message);
+            EXPECT_EQ(platform::machine().interrupts.vector_get(15), vector);
+            EXPECT_EQ(state.sound.volume_table, nullptr);
+        }
+        lib_close();
+    }
+    // Unknown port with no BLASTER: still "not set".
+    fresh_machine();
+    environment("PATH=/bin");
+    ASSERT_EQ(lib_init(0, 1, 0), 0);
+    EXPECT_EQ(sound_init(0, 8, 22050, -1, 9, 1), 5);
+    EXPECT_EQ(korvex::lib_error_text(), "BLASTER variable not set");
+    lib_close();
+}
+
 TEST_F(SoundTest, BlasterFoundOnlyWithinTheFirstThousandBytes) {
     for (size_t filler : {size_t{900}, size_t{999}, size_t{1000}}) {
         SCOPED_TRACE(filler);

@@ -20,11 +20,39 @@ namespace korvex::test {
 inline std::string unique_temp_dir(const std::string& prefix) {
     static unsigned count = 0;
     for (;;) {
-        std::filesystem::path at = std::filesystem::temp_directory_path() /
-                                   (prefix + "-" + std::to_string(host::process_id()) + "-" +
-                                    std::to_string(++count));
+        std::filesystem::path at =
+            std::filesystem::temp_directory_path() /
+            (prefix + "-" + std::to_string(host::process_id()) + "-" + std::to_string(++count));
         if (std::filesystem::create_directory(at)) return at.generic_string();
     }
+}
+
+// Removes a folder and everything in it, read-only files too (Windows refuses to remove those).
+inline void remove_tree(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(path, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored))
+        if (!it->is_symlink(ignored))
+            fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+    fs::remove_all(path, ignored);
+}
+
+// A path from UTF-8 text, as the library takes names (std::string paths are in the system's
+// code page on Windows).
+inline std::filesystem::path utf8_path(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+// Makes a link, or false where the host (or its user) cannot.
+inline bool link_made(const std::filesystem::path& target, const std::filesystem::path& link,
+                      bool folder = false) {
+    std::error_code failed;
+    if (folder)
+        std::filesystem::create_directory_symlink(target, link, failed);
+    else
+        std::filesystem::create_symlink(target, link, failed);
+    return !failed;
 }
 
 // Makes the file read-only for everyone (the owner's write bit on POSIX, the attribute on
@@ -49,10 +77,7 @@ class ScratchDir {
         std::filesystem::remove_all(path_, ignored);
         std::filesystem::create_directories(path_);
     }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
+    ~ScratchDir() { remove_tree(path_.string()); }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 

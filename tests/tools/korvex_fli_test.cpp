@@ -5,8 +5,8 @@
 
 #include "image/fli_test_support.h"
 #include "image/outside_tools.h"
-#include "tools/tool_run.h"
 #include "support/posix_shell.h"
+#include "tools/tool_run.h"
 
 namespace korvex::test {
 

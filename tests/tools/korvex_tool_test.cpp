@@ -1,7 +1,7 @@
 // The korvex command-line tool, run as a user runs it.
 #include "image/image_test_support.h"
-#include "tools/tool_run.h"
 #include "support/posix_shell.h"
+#include "tools/tool_run.h"
 
 namespace korvex::test {
 
@@ -78,7 +78,7 @@ TEST_F(KorvexTool, ConvertCanTakeThePaletteFromAnotherPicture) {
     Picture p = saved("pixels.kvx", 6, 4, IMAGE_MEMORY);
     Picture q = saved("colours.bmp", 2, 2, IMAGE_BMP);
     ToolResult r = tool("convert " + arg("pixels.kvx") + " " + arg("out.pcx") + " --palette " +
-                     arg("colours.bmp") + " --keep-indices");
+                        arg("colours.bmp") + " --keep-indices");
     ASSERT_EQ(r.status, 0) << r.err;
     p.palette = q.palette;
     EXPECT_TRUE(holds("out.pcx", p));

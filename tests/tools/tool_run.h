@@ -1,13 +1,12 @@
 // Running the korvex tool as a user runs it: status, standard output and standard error.
 #pragma once
 
-
 #include <cstdio>
 #include <string>
 
 #include "image/picture_files.h"
-#include "support/scratch_dir.h"
 #include "support/posix_shell.h"
+#include "support/scratch_dir.h"
 
 namespace korvex::test {
 

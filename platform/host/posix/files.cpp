@@ -40,6 +40,16 @@ bool path_info(const std::string& path, PathInfo& out, bool follow_links) {
     return true;
 }
 
+std::string path_append(const std::string& folder, std::string_view name) {
+    std::string out = folder;
+    if (out.empty() || out.back() != '/') out += '/';
+    return out.append(name);
+}
+
+std::string drive_folder(int) {
+    return {};
+}
+
 std::string real_path(const std::string& path) {
     char buffer[PATH_MAX];
     return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();

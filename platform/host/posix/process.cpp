@@ -12,6 +12,14 @@ unsigned long process_id() {
     return static_cast<unsigned long>(::getpid());
 }
 
+std::string program_path() {
+    char buffer[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    return n > 0 && static_cast<size_t>(n) < sizeof buffer
+               ? std::string(buffer, static_cast<size_t>(n))
+               : std::string();
+}
+
 std::vector<std::string> environment_entries() {
     std::vector<std::string> out;
     for (char** e = environ; e && *e; ++e) out.emplace_back(*e);
@@ -19,6 +27,10 @@ std::vector<std::string> environment_entries() {
 }
 
 bool posix_shell_available() {
+    return true;
+}
+
+bool environment_keeps_empty_values() {
     return true;
 }
 

@@ -52,7 +52,7 @@ HANDLE handle_of(intptr_t h) {
 bool path_info(const std::string& path, PathInfo& out, bool) {
     out = PathInfo{};
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(win32::wide(path).c_str(), GetFileExInfoStandard, &data))
+    if (!GetFileAttributesExW(win32::wide_path(path).c_str(), GetFileExInfoStandard, &data))
         return fail();
     describe(data.dwFileAttributes,
              static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow,
@@ -60,8 +60,20 @@ bool path_info(const std::string& path, PathInfo& out, bool) {
     return true;
 }
 
+std::string path_append(const std::string& folder, std::string_view name) {
+    if (folder.empty() && name.size() == 2 && name[1] == ':') return std::string(name) + "/";
+    std::string out = folder;
+    if (out.empty() || (out.back() != '/' && out.back() != '\\')) out += '/';
+    return out.append(name);
+}
+
+std::string drive_folder(int index) {
+    if (index < 0 || index >= 26 || !(GetLogicalDrives() >> index & 1)) return {};
+    return std::string(1, static_cast<char>('A' + index)) + ":";
+}
+
 std::string real_path(const std::string& path) {
-    HANDLE h = CreateFileW(win32::wide(path).c_str(), 0,
+    HANDLE h = CreateFileW(win32::wide_path(path).c_str(), 0,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -75,7 +87,16 @@ std::string real_path(const std::string& path) {
         n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
     }
     CloseHandle(h);
-    if (n == 0 || n >= buffer.size()) return {};
+    if (n == 0 || n >= buffer.size()) {
+        // Not every system gives the final name of a long path (wine): the full one, whose
+        // links are left as they are, is the best there is then.
+        std::wstring asked = win32::wide_path(path);
+        n = GetFullPathNameW(asked.c_str(), 0, nullptr, nullptr);
+        if (n == 0) return {};
+        buffer.assign(n, L'\0');
+        n = GetFullPathNameW(asked.c_str(), n, buffer.data(), nullptr);
+        if (n == 0 || n >= buffer.size()) return {};
+    }
     std::wstring w(buffer.data(), n);
     // "\\?\C:\..." to "C:/..."; "\\?\UNC\server\share" to "//server/share".
     if (w.compare(0, 8, L"\\\\?\\UNC\\") == 0)
@@ -126,7 +147,7 @@ File& File::operator=(File&& other) noexcept {
 }
 
 File File::open_read(const std::string& path, bool) {
-    HANDLE h = CreateFileW(win32::wide(path).c_str(), GENERIC_READ,
+    HANDLE h = CreateFileW(win32::wide_path(path).c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -138,7 +159,7 @@ File File::open_read(const std::string& path, bool) {
 }
 
 File File::create(const std::string& path) {
-    HANDLE h = CreateFileW(win32::wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+    HANDLE h = CreateFileW(win32::wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -154,8 +175,8 @@ File File::create_temporary(const std::string& folder, const std::string& prefix
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = folder + "/" + prefix + std::to_string(process_id()) + "-" +
                std::to_string(GetTickCount64() % 100000) + "-" + std::to_string(++counter);
-        HANDLE h = CreateFileW(win32::wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        HANDLE h = CreateFileW(win32::wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
         if (h != INVALID_HANDLE_VALUE) return File(reinterpret_cast<intptr_t>(h));
         if (GetLastError() != ERROR_FILE_EXISTS) break;
     }

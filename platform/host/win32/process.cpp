@@ -10,6 +10,22 @@ unsigned long process_id() {
     return GetCurrentProcessId();
 }
 
+std::string program_path() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return {};
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    for (wchar_t& c : buffer)
+        if (c == L'\\') c = L'/';
+    return win32::narrow(buffer);
+}
+
 std::vector<std::string> environment_entries() {
     std::vector<std::string> out;
     wchar_t* block = GetEnvironmentStringsW();
@@ -21,6 +37,10 @@ std::vector<std::string> environment_entries() {
 }
 
 bool posix_shell_available() {
+    return false;
+}
+
+bool environment_keeps_empty_values() {
     return false;
 }
 

@@ -13,6 +13,14 @@ std::wstring wide(const std::string& text) {
     return out;
 }
 
+std::wstring wide_path(const std::string& path) {
+    std::wstring w = wide(path);
+    if (w.size() < 240 || w.size() < 3 || w[1] != L':' || (w[2] != L'/' && w[2] != L'\\')) return w;
+    for (wchar_t& c : w)
+        if (c == L'/') c = L'\\';
+    return L"\\\\?\\" + w;
+}
+
 std::string narrow(const std::wstring& text) {
     if (text.empty()) return {};
     int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
