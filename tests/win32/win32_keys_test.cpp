@@ -21,7 +21,10 @@ uint32_t lparam(uint8_t code, bool extended, bool repeat = false, bool released 
 std::vector<uint8_t> bytes_of(uint16_t usage, bool pressed, KeyModifiers held = {}) {
     uint8_t out[MAX_SET1_BYTES];
     int n = set1_bytes_for_usage(usage, pressed, held, out);
-    return {out, out + n};
+    std::vector<uint8_t> bytes;
+    bytes.reserve(MAX_SET1_BYTES);
+    for (int i = 0; i < n; ++i) bytes.push_back(out[i]);
+    return bytes;
 }
 
 } // namespace
