@@ -7,7 +7,9 @@
 # (with the sprite sheet copied there):
 #   1. the window opens at 960x720 with the program's name as its title and shows the demo's
 #      frame: the window's picture, sampled back to 320x200, is the screen F12 saved then
-#      (korvex-shot-0001.bmp), pixel for pixel but for a few on edges where rows are doubled;
+#      (korvex-shot-0001.bmp), pixel for pixel but for a few on edges where rows are doubled,
+#      each colour within 2% (the BMP keeps a register's 6 bits shifted up, v << 2, the window
+#      shows the nearest 8-bit level, (v * 255 + 31) / 63: up to 3 apart);
 #   2. F11 makes it cover the screen (1600x1200, the picture filling it) and F11 again gives
 #      the window back;
 #   3. real key events from xdotool: cursor right and up (grey keys), 2 for the 3-way pattern,
@@ -97,7 +99,7 @@ sleep 0.3
 timeout 10 import -window "$window" "$work/frame.png" 2>/dev/null
 if [ -s "$work/run/korvex-shot-0001.bmp" ]; then
     convert "$work/frame.png" -sample '320x200!' "$work/sampled.png"
-    differing=$(compare -metric AE "$work/sampled.png" "$work/run/korvex-shot-0001.bmp" null: 2>&1)
+    differing=$(compare -metric AE -fuzz 2% "$work/sampled.png" "$work/run/korvex-shot-0001.bmp" null: 2>&1)
     colours=$(convert "$work/sampled.png" -unique-colors -format '%w' info:)
     if [[ "$differing" =~ ^[0-9]+$ ]] && [ "$differing" -le 320 ] && [ "$colours" -ge 4 ]; then
         pass "the window shows the demo's screen ($differing of 64000 pixels differ, $colours colours)"
@@ -115,7 +117,7 @@ for _ in $(seq 30); do [ "$(geometry)" = 1600x1200 ] && break; sleep 0.1; done
 sleep 0.3
 timeout 10 import -window "$window" "$work/full.png" 2>/dev/null
 convert "$work/full.png" -sample '320x200!' "$work/full-sampled.png"
-differing=$(compare -metric AE "$work/full-sampled.png" "$work/run/korvex-shot-0001.bmp" null: 2>&1)
+differing=$(compare -metric AE -fuzz 2% "$work/full-sampled.png" "$work/run/korvex-shot-0001.bmp" null: 2>&1)
 [[ "$differing" =~ ^[0-9]+$ ]] && [ "$differing" -le 320 ] &&
     pass "fullscreen shows the same screen ($differing pixels differ)" ||
     fail "fullscreen picture: $differing of 64000 pixels differ"
