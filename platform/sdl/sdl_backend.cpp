@@ -34,13 +34,13 @@
 #include <vector>
 
 #include "korvex/korvex.h"
+#include "platform/common/display_settings.h"
 #include "platform/common/frame_pacing.h"
 #include "platform/common/window_requests.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_controllers.h"
 #include "platform/sdl/sdl_pacing.h"
-#include "platform/common/display_settings.h"
 #include "platform/sdl/sdl_window.h"
 // Last: it routes SDL's names through the library loaded at run time.
 #include "platform/sdl/sdl_api.h"
