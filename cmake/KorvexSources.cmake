@@ -3,7 +3,7 @@
 #   korvex_library_sources(OUT WITH_SDL)
 # sets OUT to every source of lib/ and platform/: the machine at the top, the device models in
 # devices/, what every backend shares in common/, the headless backend (the SDL backend's when WITH_SDL, the web
-# backend's in an Emscripten build) and the table
+# backend's in an Emscripten build, the Win32 backend's on Windows, where it is the default) and the table
 # of the backends built, generated into the caller's binary folder. Sources are found by folder:
 # a new file in lib/ or platform/ needs no change here. Each folder platform/<name>/ gives
 # make_<name>_backend; the first backend listed is the default. The host layer (platform/host/)
@@ -25,6 +25,15 @@ function(korvex_library_sources out with_sdl)
     list(APPEND sources ${sdl_sources})
     list(PREPEND backends sdl)
   endif()
+  if(WIN32)
+    file(GLOB win32_sources CONFIGURE_DEPENDS ${KORVEX_ROOT}/platform/win32/*.cpp)
+    list(APPEND sources ${win32_sources})
+    # Its ticker is the SDL backend's, SDL-free, built here when that backend is not.
+    if(NOT with_sdl)
+      list(APPEND sources ${KORVEX_ROOT}/platform/sdl/sdl_pacing.cpp)
+    endif()
+    list(PREPEND backends win32)
+  endif()
   if(EMSCRIPTEN)
     file(GLOB web_sources CONFIGURE_DEPENDS ${KORVEX_ROOT}/platform/web/*.cpp)
     list(APPEND sources ${web_sources})
@@ -32,7 +41,7 @@ function(korvex_library_sources out with_sdl)
   endif()
   # Every backend the project has, built here or not, in the order KORVEX_PLATFORM lists them
   # (its choices, from the generated table); a new backend folder adds its name here.
-  set(known sdl headless web)
+  set(known win32 sdl headless web)
   list(JOIN known "|" KORVEX_BACKEND_CHOICES)
   set(KORVEX_BACKEND_DECLARATIONS "")
   set(KORVEX_BACKEND_ENTRIES "")

@@ -13,9 +13,10 @@ using K = SettingKind;
 
 constexpr Setting TABLE[] = {
     {"KORVEX_PLATFORM", K::choice, BACKEND_CHOICES, "sdl",
-     "the backend: a window, sound and input through SDL2, none (a virtual clock), or the web "
-     "page (in a build for the web)",
-     "when built with SDL2, `web` in a build for the web, else `headless`"},
+     "the backend: Windows' own window, sound and input (on Windows), a window, sound and input "
+     "through SDL2, none (a virtual clock), or the web page (in a build for the web)",
+     "when built with SDL2 elsewhere than on Windows, `win32` on Windows, `web` in a build for "
+     "the web, else `headless`"},
     {"KORVEX_EMS", K::choice, "on|off", "on", "expanded-memory driver present"},
     {"KORVEX_EMS_PAGES", K::number, "0-32767", "2048", "free 16 KB expanded-memory pages"},
     {"KORVEX_BASE_MEMORY", K::number, "0-2147483647", "2097152", "free base memory in bytes"},
@@ -34,7 +35,8 @@ constexpr Setting TABLE[] = {
     {"KORVEX_FULLSCREEN", K::choice, "0|1", "0", "1 starts the window in fullscreen"},
     {"KORVEX_LFN", K::choice, "on|off", "on", "the long-file-name functions exist"},
     {"KORVEX_CONTROLLERS", K::choice, "on|off", "on",
-     "game controllers drive the game port's two sticks (SDL backend; mapping below)"},
+     "game controllers drive the game port's two sticks (SDL and Win32 backends; mapping "
+     "below)"},
     {"KORVEX_HEADLESS_SECONDS", K::number, "1-4000000", "",
      "headless, the program ends after this many virtual seconds, with status 0"},
     {"KORVEX_SCREENSHOT_DIR", K::text, "a folder", "", "where korvex-demo's F12 screenshots go",

@@ -79,6 +79,20 @@ constexpr std::array<uint16_t, usb::LIMIT> make_table() {
 
 constexpr auto TABLE = make_table();
 
+// Make code (+80h after E0h) -> usage, the first usage of each code.
+constexpr std::array<uint8_t, 256> make_reverse() {
+    std::array<uint8_t, 256> r{};
+    for (uint16_t usage = 0; usage < usb::LIMIT; ++usage) {
+        uint16_t t = TABLE[usage];
+        if (t == 0) continue;
+        unsigned at = (t & 0x7F) | (t & GREY ? 0x80 : 0);
+        if (r[at] == 0) r[at] = static_cast<uint8_t>(usage);
+    }
+    return r;
+}
+
+constexpr auto REVERSE = make_reverse();
+
 int copy(std::initializer_list<uint8_t> bytes, uint8_t out[MAX_SET1_BYTES]) {
     int n = 0;
     for (uint8_t b : bytes) out[n++] = b;
@@ -104,6 +118,11 @@ int set1_bytes_for_usage(uint16_t usage, bool pressed, KeyModifiers held,
     uint8_t byte = static_cast<uint8_t>((TABLE[usage] & 0x7F) | (pressed ? 0 : 0x80));
     if (TABLE[usage] & GREY) return copy({0xE0, byte}, out);
     return copy({byte}, out);
+}
+
+uint16_t usage_for_set1(uint8_t code, bool extended) {
+    if (code >= 0x80) return 0;
+    return REVERSE[code | (extended ? 0x80 : 0)];
 }
 
 } // namespace korvex::platform

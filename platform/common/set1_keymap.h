@@ -19,8 +19,10 @@ constexpr int MAX_SET1_BYTES = 6;
 
 // The usages with a meaning of their own here (the rest are looked up in the table).
 namespace usb {
-constexpr uint16_t A = 4, ONE = 30, RETURN = 40, ESCAPE = 41, F1 = 58, PRINTSCREEN = 70, PAUSE = 72,
-                   KP_1 = 89, LCTRL = 224, LIMIT = 256;
+constexpr uint16_t A = 4, ONE = 30, RETURN = 40, ESCAPE = 41, F1 = 58, F11 = 68, F12 = 69,
+                   PRINTSCREEN = 70, PAUSE = 72, NUMLOCK = 83, KP_ENTER = 88, KP_1 = 89,
+                   LCTRL = 224, LSHIFT = 225, LALT = 226, RCTRL = 228, RSHIFT = 229, RALT = 230,
+                   LIMIT = 256;
 }
 
 struct KeyModifiers {
@@ -33,5 +35,11 @@ struct KeyModifiers {
 // keyboard does not have).
 int set1_bytes_for_usage(uint16_t usage, bool pressed, KeyModifiers held,
                          uint8_t out[MAX_SET1_BYTES]);
+
+// The other way, for hosts that report the keyboard's own codes: the usage of the key whose
+// make code is `code` (0-7Fh; after E0h when `extended`), from the same table; 0 for none.
+// Where two usages share a code (the backslash of US and ISO keyboards) the first is given.
+// Pause and Print Screen, whose bytes are sequences, are not found here: a host names them.
+uint16_t usage_for_set1(uint8_t code, bool extended);
 
 } // namespace korvex::platform

@@ -15,7 +15,7 @@ std::atomic<bool> close_asked{false};
 std::atomic<uint32_t> toggles{0};
 std::mutex title_mutex;
 std::string title;
-uint32_t title_generation = 0;
+std::atomic<uint32_t> title_generation{0};
 } // namespace
 
 ScreenshotSaver screenshot_saver() {
@@ -32,8 +32,12 @@ void close_request_note() {
 
 std::string window_title(uint32_t* generation) {
     std::lock_guard lock(title_mutex);
-    if (generation) *generation = title_generation;
+    if (generation) *generation = title_generation.load(std::memory_order_relaxed);
     return title;
+}
+
+uint32_t window_title_generation() {
+    return title_generation.load(std::memory_order_acquire);
 }
 
 uint32_t fullscreen_toggles() {
@@ -61,7 +65,7 @@ KORVEX_API int16_t window_close_requested(void) {
 KORVEX_API void window_title_set(const char* text) {
     std::lock_guard lock(title_mutex);
     title = text ? std::string(text).substr(0, 255) : std::string();
-    ++title_generation;
+    title_generation.fetch_add(1, std::memory_order_release);
 }
 
 KORVEX_API int16_t window_present(char* reason, uint16_t capacity) {

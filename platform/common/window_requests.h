@@ -20,6 +20,8 @@ void close_request_note();
 // The title the program gave ("" for the program's own name), and a count that changes with
 // every change of it.
 std::string window_title(uint32_t* generation);
+// The count alone, without a copy of the title: a window's loop looks at it every pass.
+uint32_t window_title_generation();
 // Toggles of fullscreen the program asked for since the window began.
 uint32_t fullscreen_toggles();
 

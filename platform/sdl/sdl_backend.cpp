@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "korvex/korvex.h"
+#include "platform/common/display_settings.h"
 #include "platform/common/frame_pacing.h"
 #include "platform/common/program_end.h"
 #include "platform/common/report.h"
@@ -45,7 +46,6 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_controllers.h"
 #include "platform/sdl/sdl_pacing.h"
-#include "platform/sdl/sdl_settings.h"
 #include "platform/sdl/sdl_window.h"
 // Last: it routes SDL's names through the library loaded at run time.
 #include "platform/sdl/sdl_api.h"
@@ -81,7 +81,7 @@ class SdlBackend final : public Backend {
 
   public:
     explicit SdlBackend(const Settings& settings)
-        : settings_(sdl::display_settings(settings)), epoch_(std::chrono::steady_clock::now()),
+        : settings_(display_settings(settings)), epoch_(std::chrono::steady_clock::now()),
           timer_([this] { return host_now(); }, epoch_),
           controllers_on_(settings.on("KORVEX_CONTROLLERS")) {}
     ~SdlBackend() override {
@@ -361,7 +361,7 @@ class SdlBackend final : public Backend {
         close_request_take(END_STATUS_CLOSED);
     }
 
-    const sdl::DisplaySettings settings_;
+    const DisplaySettings settings_;
     const std::chrono::steady_clock::time_point epoch_;
     ProgramClock clock_; // the host's, held back after a late wait
     FrameSchedule frames_;

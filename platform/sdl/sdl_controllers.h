@@ -1,12 +1,9 @@
 // Game controllers as the game port's two sticks: SDL's game-controller interface, falling back
-// to plain joysticks, on a thread of their own, plugged in and out at any time.
+// to plain joysticks, on a thread of their own, plugged in and out at any time. The mapping is
+// the one every backend shares (platform/common/pad_sticks.h), and
 //
-//   one controller      left stick = stick A's axes, right stick = stick B's; buttons A and B =
-//                       stick A's buttons 1 and 2, X and Y = stick B's (a four-button pad)
-//   a second one        becomes stick B: its left stick and its A and B buttons
 //   plain joystick      axes 0 and 1 for the left stick, 2 and 3 (when it has them) for the
 //                       right; buttons 0 and 1 for A and B, 2 and 3 for X and Y
-//   positions           -32768..32767 linearly onto the port's scale (GamePort::reads_for_position)
 //
 // The first controller plugged in takes stick A, the next stick B; one that is pulled out
 // leaves its stick unconnected (stick B falls back to the first controller's right half), and
@@ -29,26 +26,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/devices/game_port.h"
+#include "platform/common/pad_sticks.h"
 
 namespace korvex::platform::sdl {
 
-struct StickChange {
-    uint64_t due_ns;
-    int stick; // 0 = A, 1 = B
-    JoystickInput input;
-};
-
-// The two sticks from what the devices in the two places report (pure, for tests): `pad` is
-// -32768..32767 for left x, left y, right x, right y (present when has_right), and the buttons
-// bit 0 A, 1 B, 2 X, 3 Y.
-struct PadReading {
-    bool connected = false;
-    bool has_right = false;
-    int16_t axes[4] = {};
-    uint8_t buttons = 0;
-};
-void sticks_from_pads(const PadReading& first, const PadReading& second, JoystickInput out[2]);
+using platform::PadReading;
+using platform::StickChange;
 
 class Controllers {
   public:

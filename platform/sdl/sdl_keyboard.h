@@ -1,53 +1,34 @@
-// The window's keyboard as the PC keyboard: SDL key events in, timed set-1 bytes out.
-//
-// Only the window's own events count: host key repeat is dropped (the program sees one make
-// code per press, as with the typematic repeat switched off), keys are tracked while held so
-// that losing the focus sends their break codes and no key sticks, and the window's own keys,
-// Alt+Enter and F11 (fullscreen), and F12 (screenshot) while the program has a saver for it,
-// are kept from the program, press and release alike.
-//
-// A key is held at least MIN_HOLD_NS: a release that comes sooner (a synthetic tap, or press and
-// release fetched together after a busy moment) is made due that long after the press, so a
-// program that reads key_down once a frame, at 35 frames a second or more, sees every press.
-// Bytes stay in the order the keyboard sent them.
+// The window's keyboard as the PC keyboard: SDL key events in, timed set-1 bytes out, through
+// the feed every backend shares (platform/common/key_feed.h: repeat dropped, keys held while
+// down and released on focus loss, the window's own keys, the shortest hold). SDL's scancodes
+// are the keys' USB usages, which the feed takes.
 #pragma once
 
 #include <SDL_events.h>
 
-#include <array>
-#include <bitset>
 #include <cstdint>
 #include <vector>
 
-#include "platform/devices/vga.h"
+#include "platform/common/key_feed.h"
 
 namespace korvex::platform::sdl {
 
-struct TimedByte {
-    uint64_t due_ns;
-    uint8_t byte;
-};
+using platform::TimedByte;
 
 class KeyboardFeed {
   public:
-    enum class Action : uint8_t { none, toggle_fullscreen, screenshot };
-    static constexpr uint64_t MIN_HOLD_NS = 2 * RETRACE_PERIOD_NS;
+    using Action = KeyFeed::Action;
+    static constexpr uint64_t MIN_HOLD_NS = KeyFeed::MIN_HOLD_NS;
 
     // Appends the bytes for one key event, which came at now_ns, to `out`.
     Action key_event(const SDL_KeyboardEvent& event, uint64_t now_ns, std::vector<TimedByte>& out);
     // The window lost the keyboard: break codes for every key still held.
-    void focus_lost(uint64_t now_ns, std::vector<TimedByte>& out);
+    void focus_lost(uint64_t now_ns, std::vector<TimedByte>& out) { feed_.focus_lost(now_ns, out); }
     // Whether F12 is the screenshot key (a saver is set) or the program's; read at each press.
-    void set_screenshot_key(bool on) { screenshot_key_ = on; }
+    void set_screenshot_key(bool on) { feed_.set_screenshot_key(on); }
 
   private:
-    void send(SDL_Scancode code, bool pressed, uint64_t due_ns, std::vector<TimedByte>& out);
-
-    std::bitset<SDL_NUM_SCANCODES> held_;
-    std::bitset<SDL_NUM_SCANCODES> kept_; // pressed as a window key; its release is kept too
-    std::array<uint64_t, SDL_NUM_SCANCODES> pressed_at_{};
-    uint64_t last_due_ = 0;
-    bool screenshot_key_ = false;
+    KeyFeed feed_;
 };
 
 } // namespace korvex::platform::sdl

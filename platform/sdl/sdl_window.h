@@ -32,7 +32,7 @@
 #include "platform/devices/mouse.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_mouse.h"
-#include "platform/sdl/sdl_settings.h"
+#include "platform/common/display_settings.h"
 
 namespace korvex::platform::sdl {
 

@@ -40,7 +40,7 @@ TEST(Settings, ValuesAreTakenOrRefusedWithOneLine) {
         {"KORVEX_EMS_PAGES", "-1", "is not valid"},
         {"KORVEX_BASE_MEMORY", "1e6", "expected a whole number from 0 to 2147483647"},
         {"KORVEX_BASE_MEMORY", "99999999999999999999", "is not valid"},
-        {"KORVEX_PLATFORM", "x11", "expected sdl, headless or web; using sdl"},
+        {"KORVEX_PLATFORM", "x11", "expected win32, sdl, headless or web; using sdl"},
         {"KORVEX_EMS_WINDOW", "alias", ""},
         {"KORVEX_ASPECT", "16:9", "expected 4:3 or square"},
         {"KORVEX_ASPECT", "", "is not valid"},

@@ -1,8 +1,8 @@
-#include "platform/sdl/sdl_geometry.h"
+#include "platform/common/window_geometry.h"
 
 #include <algorithm>
 
-namespace korvex::platform::sdl {
+namespace korvex::platform {
 
 namespace {
 
@@ -57,4 +57,4 @@ Point screen_point(Aspect aspect, Size window, Size output, Point at) {
     return {onto(cx, r.x, r.w, 320), onto(cy, r.y, r.h, 200)};
 }
 
-} // namespace korvex::platform::sdl
+} // namespace korvex::platform

@@ -1,10 +1,10 @@
 // The window's settings (KORVEX_ASPECT, KORVEX_SCALE, KORVEX_FULLSCREEN: see settings.cpp).
 #pragma once
 
-#include "platform/sdl/sdl_geometry.h"
+#include "platform/common/window_geometry.h"
 #include "platform/settings.h"
 
-namespace korvex::platform::sdl {
+namespace korvex::platform {
 
 struct DisplaySettings {
     Aspect aspect = Aspect::monitor_4_3;
@@ -14,4 +14,4 @@ struct DisplaySettings {
 
 DisplaySettings display_settings(const Settings& settings);
 
-} // namespace korvex::platform::sdl
+} // namespace korvex::platform

@@ -1,6 +1,6 @@
-#include "platform/sdl/sdl_settings.h"
+#include "platform/common/display_settings.h"
 
-namespace korvex::platform::sdl {
+namespace korvex::platform {
 
 DisplaySettings display_settings(const Settings& settings) {
     DisplaySettings d;
@@ -10,4 +10,4 @@ DisplaySettings display_settings(const Settings& settings) {
     return d;
 }
 
-} // namespace korvex::platform::sdl
+} // namespace korvex::platform

@@ -1,12 +1,10 @@
-#include "platform/sdl/sdl_mouse.h"
-
-#include <SDL_mouse.h>
+#include "platform/common/pointer_feed.h"
 
 #include <algorithm>
 
-namespace korvex::platform::sdl {
+namespace korvex::platform {
 
-void MouseFeed::moved(int x, int y, uint64_t now_ns, std::vector<MouseInput>& out) {
+void PointerFeed::moved(int x, int y, uint64_t now_ns, std::vector<MouseInput>& out) {
     if (x == x_ && y == y_) return;
     x_ = x;
     y_ = y;
@@ -14,16 +12,16 @@ void MouseFeed::moved(int x, int y, uint64_t now_ns, std::vector<MouseInput>& ou
     out.push_back({last_due_, true, static_cast<int16_t>(2 * x), static_cast<int16_t>(y), 0});
 }
 
-void MouseFeed::send_buttons(uint8_t buttons, uint64_t due_ns, std::vector<MouseInput>& out) {
+void PointerFeed::send_buttons(uint8_t buttons, uint64_t due_ns, std::vector<MouseInput>& out) {
     buttons_ = buttons;
     last_due_ = std::max(last_due_, due_ns);
     out.push_back({last_due_, false, 0, 0, buttons});
 }
 
-void MouseFeed::button(int sdl_button, bool pressed, uint64_t now_ns,
-                       std::vector<MouseInput>& out) {
-    int b = sdl_button == SDL_BUTTON_LEFT ? 0 : sdl_button == SDL_BUTTON_RIGHT ? 1 : -1;
-    if (b < 0) return;
+void PointerFeed::button(Button which, bool pressed, uint64_t now_ns,
+                         std::vector<MouseInput>& out) {
+    if (which == Button::other) return;
+    int b = which == Button::left ? 0 : 1;
     uint8_t bit = static_cast<uint8_t>(1 << b);
     if (pressed == ((buttons_ & bit) != 0)) return; // no change
     if (pressed) {
@@ -35,7 +33,7 @@ void MouseFeed::button(int sdl_button, bool pressed, uint64_t now_ns,
     }
 }
 
-void MouseFeed::focus_lost(uint64_t now_ns, std::vector<MouseInput>& out) {
+void PointerFeed::focus_lost(uint64_t now_ns, std::vector<MouseInput>& out) {
     if (buttons_ == 0) return;
     uint64_t due = now_ns;
     for (int b = 0; b < 2; ++b)
@@ -43,4 +41,4 @@ void MouseFeed::focus_lost(uint64_t now_ns, std::vector<MouseInput>& out) {
     send_buttons(0, due, out);
 }
 
-} // namespace korvex::platform::sdl
+} // namespace korvex::platform

@@ -1,9 +1,9 @@
 // Window sizes and the letterboxed picture.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/sdl_geometry.h"
+#include "platform/common/window_geometry.h"
 
-namespace korvex::platform::sdl {
+namespace korvex::platform {
 namespace {
 
 TEST(Geometry, WindowSizeFollowsScaleAndAspect) {
@@ -89,4 +89,4 @@ TEST(Geometry, WindowPointsMapToTheScreenPixelShownThere) {
 }
 
 } // namespace
-} // namespace korvex::platform::sdl
+} // namespace korvex::platform

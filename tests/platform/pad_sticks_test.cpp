@@ -1,9 +1,9 @@
 // How the controllers in the two places drive the game port's sticks.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/sdl_controllers.h"
+#include "platform/common/pad_sticks.h"
 
-namespace korvex::platform::sdl {
+namespace korvex::platform {
 
 namespace {
 
@@ -21,7 +21,7 @@ PadReading pad(bool has_right, int16_t lx, int16_t ly, int16_t rx, int16_t ry, u
 
 } // namespace
 
-TEST(Controllers, OnePadDrivesBothSticksAndASecondTakesStickB) {
+TEST(PadSticks, OnePadDrivesBothSticksAndASecondTakesStickB) {
     struct Case {
         const char* what;
         PadReading first, second;
@@ -59,4 +59,4 @@ TEST(Controllers, OnePadDrivesBothSticksAndASecondTakesStickB) {
     }
 }
 
-} // namespace korvex::platform::sdl
+} // namespace korvex::platform

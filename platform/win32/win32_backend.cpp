@@ -1,0 +1,287 @@
+// The Win32 backend: a real clock, a Win32 window, the keyboard's own scan codes, waveOut and
+// XInput, with nothing to load but what Windows has. It works as the SDL backend does
+// (platform/sdl/sdl_backend.cpp), piece for piece:
+//
+// The clock is the host's monotonic clock from the moment the backend starts; waits and frames
+// follow the pacing policy every backend shares (platform/common/frame_pacing.h): at each
+// retrace start while the 320x200 mode is on the screen and colour registers are handed to the
+// window thread (win32_window.h), which converts and draws them; the program's thread never
+// waits for the host's display. Its sleeps are Windows' finest (win32_sleep.h).
+//
+// The window opens hidden at the first switch to mode 13h and is hidden again in text mode.
+// Keyboard bytes, the pointer's positions and buttons, and the pads' sticks (win32_controllers.h,
+// from the start, window or not) are moved into the devices at service points; a ticker raises
+// service_due 1,000 times a second while the window is open, and at the moment each timed event
+// is due. The screenshot key calls the program's saver at a service point on the program's
+// thread; closing the window calls the program's close handler there too, and a program without
+// one ends as its own shutdown would: lib_close, then exit status 0. When no window can be
+// opened (no display) the program runs on without one, and says so once. The sound card plays
+// into a waveOut device whose own thread runs the card and its interrupt handler (win32_audio.h).
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "korvex/korvex.h"
+#include "platform/common/display_settings.h"
+#include "platform/common/frame_pacing.h"
+#include "platform/common/window_requests.h"
+#include "platform/machine.h"
+#include "platform/sdl/sdl_pacing.h"
+#include "platform/win32/win32_audio.h"
+#include "platform/win32/win32_controllers.h"
+#include "platform/win32/win32_ending.h"
+#include "platform/win32/win32_sleep.h"
+#include "platform/win32/win32_window.h"
+
+namespace korvex::platform {
+
+namespace {
+
+using win32::Controllers;
+using win32::HostSleep;
+using win32::Window;
+using Ticker = sdl::Ticker;
+
+class Win32Backend final : public Backend {
+  public:
+    explicit Win32Backend(const Settings& settings)
+        : settings_(display_settings(settings)), epoch_(std::chrono::steady_clock::now()),
+          sleep_(epoch_),
+          timer_([this] { return host_now(); }, [this](uint64_t at) { sleep_.until(at); }),
+          controllers_on_(settings.on("KORVEX_CONTROLLERS")) {}
+    ~Win32Backend() override {
+        // Torn down by Windows (korvex.dll's exit handlers): the threads are gone already, and
+        // what they held stays held. Leave their objects to the process's end.
+        if (win32::process_ending()) {
+            (void)ticker_.release();
+            (void)window_.release();
+            (void)controllers_.release();
+            return;
+        }
+        close_window();
+    }
+
+    const char* name() const override { return "win32"; }
+
+    uint64_t now_ns() const override { return clock_.now(host_now()); }
+
+    void attach(Machine& machine) override {
+        machine_ = &machine;
+        if (controllers_on_) {
+            std::string error;
+            controllers_ = Controllers::open(epoch_, error);
+            if (!controllers_)
+                std::fprintf(stderr, "korvex: no game controllers (%s)\n", error.c_str());
+        }
+        Ticker::Hooks hooks;
+        hooks.now = [this] { return host_now(); };
+        hooks.next_wake = [this] {
+            uint64_t due = service_next_due.load(std::memory_order_relaxed);
+            return due == UINT64_MAX ? due : due + clock_.held_back();
+        };
+        hooks.beating = [this] { return window_open_.load(std::memory_order_relaxed); };
+        hooks.tick = [] { service_due.store(true, std::memory_order_relaxed); };
+        ticker_ = std::make_unique<Ticker>(std::move(hooks));
+        audio_.card_set(&machine.sound_card);
+        machine.sound_card.output_attach(&audio_);
+    }
+
+    void mode_changed(uint8_t mode) override {
+        if (mode == 0x13) {
+            open_window();
+            if (!window_) return;
+            window_->show(true);
+            shown_ = true;
+            frames_.start(now_ns()); // the cleared screen, at once
+            service_due.store(true, std::memory_order_relaxed);
+        } else if (window_) {
+            window_->show(false);
+            shown_ = false;
+        }
+    }
+
+    void pump() override {
+        service_due.store(false, std::memory_order_relaxed);
+        take_sticks();
+        if (!window_ || closing_) return;
+        if (window_->close_requested()) take_close();
+        take_input();
+        take_screenshots();
+        frame_if_due(now_ns());
+    }
+
+    void idle(WaitFor what, uint64_t deadline_ns) override {
+        uint64_t seen = clock_.wait_begin(host_now());
+        if (what == WaitFor::input)
+            idle_for_input(deadline_ns);
+        else
+            idle_for_time(deadline_ns, seen);
+    }
+
+  private:
+    uint64_t host_now() const {
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now() - epoch_)
+                                         .count());
+    }
+
+    void close_window() {
+        ticker_.reset();
+        window_open_.store(false, std::memory_order_relaxed);
+        window_.reset();
+        controllers_.reset();
+    }
+
+    void open_window() {
+        if (window_ || window_failed_) return;
+        std::string error;
+        window_ = Window::open(settings_, epoch_, error);
+        if (!window_) {
+            window_failed_ = true;
+            std::fprintf(stderr,
+                         "korvex: no window (%s); the program runs on without one "
+                         "(KORVEX_PLATFORM=headless does so on purpose)\n",
+                         error.c_str());
+            return;
+        }
+        window_open_.store(true, std::memory_order_relaxed);
+    }
+
+    void take_input() {
+        if (!window_->input_waiting()) return;
+        input_.clear();
+        mouse_input_.clear();
+        window_->take_input(input_, mouse_input_);
+        for (const TimedByte& b : input_) machine_->keyboard.queue_byte(b.byte, b.due_ns);
+        for (const MouseInput& m : mouse_input_) {
+            if (m.is_position)
+                machine_->mouse.queue_position(m.x, m.y, m.due_ns);
+            else
+                machine_->mouse.queue_buttons(m.buttons, m.due_ns);
+        }
+    }
+
+    void take_sticks() {
+        if (!controllers_ || !controllers_->waiting()) return;
+        sticks_.clear();
+        controllers_->take(sticks_);
+        for (const StickChange& c : sticks_)
+            machine_->game_port.queue_stick(c.stick, c.input, c.due_ns);
+    }
+
+    // Once per press of the screenshot key. The saver is the program's code and may itself
+    // reach service points; those do not call it again.
+    void take_screenshots() {
+        if (in_saver_) return;
+        uint32_t presses = window_->take_screenshot_requests();
+        ScreenshotSaver saver = screenshot_saver();
+        if (!saver) return;
+        in_saver_ = true;
+        for (uint32_t i = 0; i < presses; ++i) saver();
+        in_saver_ = false;
+    }
+
+    void hand_over() {
+        window_->frame(machine_->vga.memory(), machine_->vga.dac(),
+                       machine_->mouse.pointer_image());
+    }
+
+    void frame_if_due(uint64_t now) {
+        if (shown_ && frames_.take_due(now)) hand_over();
+    }
+
+    // Nothing changes the screen while the program waits here, so the frame of a retrace start
+    // inside the wait is handed over as it comes, a little before it.
+    void idle_for_time(uint64_t deadline_ns, uint64_t seen_ns) {
+        for (;;) {
+            uint64_t now = now_ns();
+            frame_if_due(now);
+            if (now >= deadline_ns) {
+                clock_.wait_end(deadline_ns, seen_ns, host_now());
+                return;
+            }
+            if (window_ && window_->close_requested() && !closing_) take_close();
+            uint64_t start = frames_.next_start_ns();
+            if (shown_ && start <= deadline_ns) {
+                timer_.sleep_towards(start);
+                hand_over();
+                frames_.taken(start);
+                continue;
+            }
+            timer_.wait_until(deadline_ns);
+        }
+    }
+
+    void idle_for_input(uint64_t deadline_ns) {
+        bool waiting = machine_->input_pending() || (window_ && window_->input_waiting());
+        if (!shown_ && !waiting)
+            stuck("a wait for a key can never end: the window is hidden in text mode (Win32 "
+                  "backend)");
+        for (;;) {
+            if (window_ && (window_->input_waiting() || window_->close_requested())) return;
+            uint64_t now = now_ns();
+            frame_if_due(now);
+            if (now >= deadline_ns) return;
+            uint64_t until = deadline_ns;
+            if (shown_ && frames_.next_start_ns() < until) until = frames_.next_start_ns();
+            if (window_)
+                window_->wait_input(until);
+            else
+                timer_.wait_until(until);
+        }
+    }
+
+    // The window was closed: the program's handler takes it, once per close; without one, shut
+    // the library down as the program's own ending would.
+    void take_close() {
+        CloseHandler handler = close_handler();
+        if (!handler) end_program();
+        window_->acknowledge_close();
+        close_request_note();
+        if (in_close_handler_) return;
+        in_close_handler_ = true;
+        handler();
+        in_close_handler_ = false;
+    }
+
+    [[noreturn]] void end_program() {
+        closing_ = true;
+        lib_close();
+        std::fflush(nullptr);
+        std::exit(0);
+    }
+
+    const DisplaySettings settings_;
+    const std::chrono::steady_clock::time_point epoch_;
+    HostSleep sleep_;
+    ProgramClock clock_; // the host's, held back after a late wait
+    FrameSchedule frames_;
+    WaitTimer timer_;
+    Machine* machine_ = nullptr;
+    win32::Audio audio_; // the sound card's device, opened when the card first plays
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Ticker> ticker_;
+    std::unique_ptr<Controllers> controllers_;
+    std::vector<StickChange> sticks_;
+    const bool controllers_on_;
+    std::atomic<bool> window_open_{false};
+    std::vector<TimedByte> input_;
+    std::vector<MouseInput> mouse_input_;
+    bool in_saver_ = false;
+    bool in_close_handler_ = false;
+    bool window_failed_ = false;
+    bool shown_ = false;
+    bool closing_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> make_win32_backend(const Settings& settings) {
+    return std::make_unique<Win32Backend>(settings);
+}
+
+} // namespace korvex::platform

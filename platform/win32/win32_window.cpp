@@ -1,0 +1,540 @@
+#include "platform/win32/win32_window.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef UNICODE
+#define UNICODE // IDC_ARROW and kin as wide names
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/common/pointer_pixels.h"
+#include "platform/common/screen_pixels.h"
+#include "platform/common/window_geometry.h"
+#include "platform/common/window_requests.h"
+#include "platform/scheduler.h"
+#include "platform/win32/win32_keys.h"
+
+namespace korvex::platform::win32 {
+
+namespace {
+
+// A program that does not reach a service point cannot take up the close; after this long the
+// window thread ends it.
+constexpr uint64_t CLOSE_GRACE_NS = 3'000'000'000;
+constexpr UINT WM_KORVEX_WAKE = WM_APP + 1;
+constexpr wchar_t CLASS_NAME[] = L"KorvexWindow";
+constexpr DWORD WINDOWED_STYLE = WS_OVERLAPPEDWINDOW;
+
+std::wstring widen(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
+    return w;
+}
+
+// The program's file name without its folder and ".exe", as the title of a program that gave none.
+std::wstring program_name() {
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return L"Korvex";
+    std::wstring name(path, n);
+    size_t slash = name.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) name.erase(0, slash + 1);
+    if (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".exe") == 0)
+        name.resize(name.size() - 4);
+    return name.empty() ? L"Korvex" : name;
+}
+
+std::string last_error(const char* what) {
+    return std::string(what) + " (error " + std::to_string(GetLastError()) + ")";
+}
+
+uint32_t vk_to_code(unsigned vk) {
+    return MapVirtualKeyW(vk, MAPVK_VK_TO_VSC_EX);
+}
+
+} // namespace
+
+struct Window::Host {
+    Window* window = nullptr;
+    HWND hwnd = nullptr;
+    BITMAPINFO bitmap{};
+    std::array<uint32_t, 64000> pixels{};
+    KeyFeed keyboard;
+    std::vector<TimedByte> bytes;
+    PointerFeed pointer;
+    std::vector<MouseInput> mouse_inputs;
+    std::unique_ptr<Frame> frame = std::make_unique<Frame>();
+    uint64_t frame_count = 0;
+    bool shown = false;
+    bool cursor_hidden = false;
+    bool in_modal_loop = false; // moving or resizing: Windows runs its own message loop
+    bool print_screen_down = false;
+    bool fullscreen = false;
+    WINDOWPLACEMENT windowed{};
+    uint64_t close_at = 0; // when the close was requested, 0 while it was not
+    uint32_t title_generation = 0;
+    uint32_t fullscreen_toggles = 0; // the program's toggles applied so far
+};
+
+// Windows calls the window procedure by address; it finds the Host (and its Window) through
+// the window's user data, set when the window is created.
+struct WindowProcedure {
+    static LRESULT CALLBACK call(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+        if (msg == WM_NCCREATE) {
+            auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        }
+        auto* host = reinterpret_cast<Window::Host*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        // Until CreateWindowExW returns, the window is Windows' own.
+        if (host && host->hwnd) {
+            bool handled = true;
+            LRESULT r = host->window->message(*host, msg, wparam, lparam, handled);
+            if (handled) return r;
+        }
+        return DefWindowProcW(hwnd, msg, wparam, lparam);
+    }
+};
+
+Window::Window(const DisplaySettings& settings, TimePoint epoch)
+    : settings_(settings), epoch_(epoch) {
+    input_.reserve(256);
+    mouse_input_.reserve(64);
+}
+
+std::unique_ptr<Window> Window::open(const DisplaySettings& settings, TimePoint epoch,
+                                     std::string& error) {
+    std::unique_ptr<Window> w(new Window(settings, epoch));
+    std::mutex started_mutex;
+    std::condition_variable started_cv;
+    bool started = false;
+    w->thread_ =
+        std::thread([&, self = w.get()] { self->run(error, started_mutex, started_cv, started); });
+    std::unique_lock lock(started_mutex);
+    started_cv.wait(lock, [&] { return started; });
+    if (!error.empty()) {
+        w->thread_.join();
+        return nullptr;
+    }
+    return w;
+}
+
+// No lock here: at the end of a process whose threads Windows has already stopped (a DLL's
+// exit handlers run after that), a lock the window thread held would never come free.
+Window::~Window() {
+    if (!thread_.joinable()) return; // the window never opened
+    quit_.store(true, std::memory_order_release);
+    PostMessageW(static_cast<HWND>(hwnd_), WM_KORVEX_WAKE, 0, 0);
+    thread_.join();
+}
+
+uint64_t Window::now_ns() const {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now() - epoch_)
+                                     .count());
+}
+
+// One wake-up message in the window's queue at a time is enough: the window thread reads
+// everything that changed when it takes it.
+void Window::wake() {
+    if (wake_pending_.exchange(true, std::memory_order_acq_rel)) return;
+    PostMessageW(static_cast<HWND>(hwnd_), WM_KORVEX_WAKE, 0, 0);
+}
+
+void Window::show(bool shown) {
+    {
+        std::lock_guard lock(mutex_);
+        want_shown_ = shown;
+    }
+    wake();
+}
+
+void Window::frame(const uint8_t* screen, const uint8_t* dac, const Mouse::PointerImage& pointer) {
+    {
+        std::lock_guard lock(mutex_);
+        std::memcpy(pending_->screen.data(), screen, pending_->screen.size());
+        std::memcpy(pending_->dac.data(), dac, pending_->dac.size());
+        pending_->pointer = pointer;
+        ++pending_count_;
+    }
+    wake();
+}
+
+void Window::take_input(std::vector<TimedByte>& keys, std::vector<MouseInput>& mouse) {
+    if (!input_waiting()) return;
+    std::lock_guard lock(mutex_);
+    keys.insert(keys.end(), input_.begin(), input_.end());
+    input_.clear();
+    mouse.insert(mouse.end(), mouse_input_.begin(), mouse_input_.end());
+    mouse_input_.clear();
+    input_waiting_.store(false, std::memory_order_release);
+}
+
+void Window::wait_input(uint64_t deadline_ns) {
+    std::unique_lock lock(mutex_);
+    auto ready = [this] { return input_waiting() || close_requested(); };
+    if (deadline_ns == UINT64_MAX)
+        input_cv_.wait(lock, ready);
+    else
+        input_cv_.wait_until(lock, epoch_ + std::chrono::nanoseconds(deadline_ns), ready);
+}
+
+void Window::acknowledge_close() {
+    close_requested_.store(false, std::memory_order_release);
+}
+
+void Window::queue_input(const std::vector<TimedByte>& bytes) {
+    if (bytes.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        input_.insert(input_.end(), bytes.begin(), bytes.end());
+        input_waiting_.store(true, std::memory_order_release);
+    }
+    service_due.store(true, std::memory_order_relaxed);
+    input_cv_.notify_all();
+}
+
+// A program that is busy for a while should not find a backlog of every place the pointer
+// passed: a position waiting behind another position replaces it.
+void Window::queue_mouse(const std::vector<MouseInput>& inputs) {
+    if (inputs.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        for (const MouseInput& m : inputs) {
+            if (m.is_position && !mouse_input_.empty() && mouse_input_.back().is_position)
+                mouse_input_.back() = m;
+            else
+                mouse_input_.push_back(m);
+        }
+        input_waiting_.store(true, std::memory_order_release);
+    }
+    service_due.store(true, std::memory_order_relaxed);
+    input_cv_.notify_all();
+}
+
+void Window::screenshot_requested() {
+    screenshot_requests_.fetch_add(1, std::memory_order_acq_rel);
+    service_due.store(true, std::memory_order_relaxed);
+}
+
+void Window::request_close() {
+    {
+        std::lock_guard lock(mutex_);
+        close_requested_.store(true, std::memory_order_release);
+    }
+    service_due.store(true, std::memory_order_relaxed);
+    input_cv_.notify_all();
+}
+
+// The program's title and fullscreen toggles (window.h), taken on this thread.
+void Window::apply_requests(Host& host) {
+    uint32_t generation = window_title_generation();
+    if (generation != host.title_generation) {
+        std::string title = window_title(&generation);
+        host.title_generation = generation;
+        SetWindowTextW(host.hwnd, title.empty() ? program_name().c_str() : widen(title).c_str());
+    }
+    uint32_t toggles = fullscreen_toggles();
+    if ((toggles - host.fullscreen_toggles) % 2 == 1) toggle_fullscreen(host);
+    host.fullscreen_toggles = toggles;
+}
+
+void Window::toggle_fullscreen(Host& host) {
+    HWND hwnd = host.hwnd;
+    DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+    UINT flags = SWP_NOOWNERZORDER | SWP_FRAMECHANGED | (host.shown ? SWP_SHOWWINDOW : 0);
+    if (!host.fullscreen) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        host.windowed.length = sizeof host.windowed;
+        if (!GetWindowPlacement(hwnd, &host.windowed) ||
+            !GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor))
+            return;
+        SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>((style & ~WINDOWED_STYLE) | WS_POPUP));
+        const RECT& r = monitor.rcMonitor;
+        SetWindowPos(hwnd, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
+        host.fullscreen = true;
+    } else {
+        SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>((style & ~WS_POPUP) | WINDOWED_STYLE));
+        // The placement taken while hidden would hide the window again.
+        if (host.windowed.showCmd == SW_HIDE || !host.shown)
+            host.windowed.showCmd = host.shown ? SW_SHOWNORMAL : SW_HIDE;
+        SetWindowPlacement(hwnd, &host.windowed);
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        host.fullscreen = false;
+    }
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+std::string Window::open_window(Host& host) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = WindowProcedure::call;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    wc.lpszClassName = CLASS_NAME;
+    // A second window in the same process (after lib_close and lib_init) finds the class there.
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        return last_error("Windows cannot register the window's class");
+
+    Size client = window_size(settings_.aspect, settings_.scale);
+    RECT frame{0, 0, client.w, client.h};
+    AdjustWindowRectEx(&frame, WINDOWED_STYLE, FALSE, 0);
+    host.window = this;
+    std::wstring title = program_name();
+    HWND hwnd = CreateWindowExW(0, CLASS_NAME, title.c_str(), WINDOWED_STYLE, CW_USEDEFAULT,
+                                CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
+                                nullptr, nullptr, instance, &host);
+    if (!hwnd) return last_error("Windows cannot open a window (is there a display?)");
+    host.hwnd = hwnd;
+    hwnd_ = hwnd;
+
+    BITMAPINFOHEADER& h = host.bitmap.bmiHeader;
+    h.biSize = sizeof h;
+    h.biWidth = SCREEN_WIDTH;
+    h.biHeight = -SCREEN_HEIGHT; // top row first
+    h.biPlanes = 1;
+    h.biBitCount = 32; // B, G, R, unused: the ARGB words of screen_pixels.h, little-endian
+    h.biCompression = BI_RGB;
+    if (settings_.fullscreen) toggle_fullscreen(host);
+    return {};
+}
+
+void Window::paint(Host& host, void* dc_handle) {
+    HDC dc = static_cast<HDC>(dc_handle);
+    RECT client;
+    GetClientRect(host.hwnd, &client);
+    Rect r = letterbox(settings_.aspect, client.right, client.bottom);
+    // The bars around the picture, black.
+    auto black = [&](int x, int y, int w, int h) {
+        if (w > 0 && h > 0) PatBlt(dc, x, y, w, h, BLACKNESS);
+    };
+    black(0, 0, client.right, r.y);
+    black(0, r.y + r.h, client.right, client.bottom - r.y - r.h);
+    black(0, r.y, r.x, r.h);
+    black(r.x + r.w, r.y, client.right - r.x - r.w, r.h);
+    if (r.w <= 0 || r.h <= 0) return;
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchDIBits(dc, r.x, r.y, r.w, r.h, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, host.pixels.data(),
+                  &host.bitmap, DIB_RGB_COLORS, SRCCOPY);
+}
+
+// Converts the frame (when new) into the bitmap, then draws it.
+void Window::present(Host& host, bool convert) {
+    if (convert) {
+        uint32_t palette[256];
+        constexpr size_t PITCH = SCREEN_WIDTH * sizeof(uint32_t);
+        palette_to_argb(host.frame->dac.data(), palette);
+        screen_to_argb(host.frame->screen.data(), palette, host.pixels.data(), PITCH);
+        pointer_to_argb(host.frame->screen.data(), palette, host.frame->pointer, host.pixels.data(),
+                        PITCH);
+    }
+    if (IsIconic(host.hwnd)) return;
+    HDC dc = GetDC(host.hwnd);
+    if (!dc) return;
+    paint(host, dc);
+    ReleaseDC(host.hwnd, dc);
+}
+
+// The host pointer at client point (x, y): the screen pixel shown there.
+void Window::pointer_message(Host& host, int x, int y) {
+    RECT client;
+    GetClientRect(host.hwnd, &client);
+    Size size{client.right, client.bottom};
+    Point p = screen_point(settings_.aspect, size, size, {x, y});
+    host.pointer.moved(p.x, p.y, now_ns(), host.mouse_inputs);
+}
+
+// A left Ctrl or Alt that comes with a right-hand key stamped with the same moment is not a key
+// of its own: Windows sends a left Ctrl before the right Alt of AltGr layouts, and wine sends
+// the left key of a pair before the right one that was pressed. Nobody presses both at once.
+bool Window::doubled_left_key(Host& host, const KeyMessage& key, bool pressed) {
+    if ((key.vk != vk::CONTROL && key.vk != vk::MENU) || key.extended()) return false;
+    MSG next;
+    if (!PeekMessageW(&next, host.hwnd, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE | PM_NOYIELD))
+        return false;
+    bool next_pressed = next.message == WM_KEYDOWN || next.message == WM_SYSKEYDOWN;
+    bool next_key = next.message == WM_KEYDOWN || next.message == WM_SYSKEYDOWN ||
+                    next.message == WM_KEYUP || next.message == WM_SYSKEYUP;
+    bool right = ((next.lParam >> 24) & 1) && (next.wParam == key.vk || next.wParam == vk::MENU);
+    return next_key && right && next_pressed == pressed &&
+           next.time == static_cast<DWORD>(GetMessageTime());
+}
+
+void Window::key_message(Host& host, unsigned msg, uintptr_t wparam, intptr_t lparam) {
+    KeyMessage key{static_cast<unsigned>(wparam), static_cast<uint32_t>(lparam)};
+    bool pressed = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+    if (doubled_left_key(host, key, pressed)) return;
+    uint16_t usage = usage_for_key(key, vk_to_code);
+    bool alt = (lparam >> 29) & 1; // the context code: Alt is down
+    uint64_t now = now_ns();
+    host.bytes.clear();
+    host.keyboard.set_screenshot_key(screenshot_saver() != nullptr);
+    // Windows sends Print Screen's release alone; its press goes first.
+    if (key.vk == vk::SNAPSHOT) {
+        if (!pressed && !host.print_screen_down)
+            host.keyboard.key_event(usage, true, false, alt, now, host.bytes);
+        host.print_screen_down = pressed;
+    }
+    KeyFeed::Action action =
+        host.keyboard.key_event(usage, pressed, pressed && key.repeat(), alt, now, host.bytes);
+    if (action == KeyFeed::Action::toggle_fullscreen)
+        toggle_fullscreen(host);
+    else if (action == KeyFeed::Action::screenshot)
+        screenshot_requested();
+    queue_input(host.bytes);
+}
+
+intptr_t Window::message(Host& host, unsigned msg, uintptr_t wparam, intptr_t lparam,
+                         bool& handled) {
+    switch (msg) {
+    case WM_KORVEX_WAKE:
+        wake_pending_.store(false, std::memory_order_release);
+        // Windows' own loop runs while the window is moved or resized: draw from here meanwhile.
+        if (host.in_modal_loop) service(host);
+        return 0;
+    case WM_CLOSE: request_close(); return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        key_message(host, msg, wparam, lparam);
+        // Alt+F4 closes; every other key stays away from Windows' own menu keys (Alt, F10).
+        if (msg == WM_SYSKEYDOWN && wparam == VK_F4) handled = false;
+        return 0;
+    case WM_SYSCHAR:
+    case WM_CHAR: return 0;
+    case WM_MOUSEMOVE:
+        host.mouse_inputs.clear();
+        pointer_message(host, static_cast<int16_t>(lparam & 0xFFFF),
+                        static_cast<int16_t>((lparam >> 16) & 0xFFFF));
+        queue_mouse(host.mouse_inputs);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+        bool left = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP;
+        bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN;
+        host.mouse_inputs.clear();
+        pointer_message(host, static_cast<int16_t>(lparam & 0xFFFF),
+                        static_cast<int16_t>((lparam >> 16) & 0xFFFF));
+        host.pointer.button(left ? PointerFeed::Button::left : PointerFeed::Button::right, down,
+                            now_ns(), host.mouse_inputs);
+        // Held buttons keep the pointer's messages coming when it leaves the window.
+        if (down)
+            SetCapture(host.hwnd);
+        else if (!host.pointer.any_held())
+            ReleaseCapture();
+        queue_mouse(host.mouse_inputs);
+        return 0;
+    }
+    case WM_KILLFOCUS:
+        host.bytes.clear();
+        host.keyboard.focus_lost(now_ns(), host.bytes);
+        queue_input(host.bytes);
+        host.mouse_inputs.clear();
+        host.pointer.focus_lost(now_ns(), host.mouse_inputs);
+        queue_mouse(host.mouse_inputs);
+        return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(lparam) == HTCLIENT && host.cursor_hidden) {
+            SetCursor(nullptr);
+            return TRUE;
+        }
+        handled = false;
+        return 0;
+    case WM_ENTERSIZEMOVE: host.in_modal_loop = true; return 0;
+    case WM_EXITSIZEMOVE: host.in_modal_loop = false; return 0;
+    case WM_ERASEBKGND: return 1; // painted whole, bars included
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(host.hwnd, &ps);
+        if (dc) paint(host, dc);
+        EndPaint(host.hwnd, &ps);
+        return 0;
+    }
+    default: handled = false; return 0;
+    }
+}
+
+// What the program's thread changed: shown or hidden, a new frame; then the program's requests
+// and the close's grace.
+bool Window::service(Host& host) {
+    if (quit_.load(std::memory_order_acquire)) return false;
+    bool shown, fresh = false;
+    {
+        std::lock_guard lock(mutex_);
+        shown = want_shown_;
+        if (pending_count_ != host.frame_count) {
+            std::swap(pending_, host.frame); // the newest frame; any between are skipped
+            host.frame_count = pending_count_;
+            fresh = true;
+        }
+    }
+    if (shown != host.shown) {
+        host.shown = shown;
+        ShowWindow(host.hwnd, shown ? SW_SHOW : SW_HIDE);
+        if (shown) SetForegroundWindow(host.hwnd);
+    }
+    if (fresh && host.frame->pointer.visible != host.cursor_hidden) {
+        host.cursor_hidden = host.frame->pointer.visible;
+        // The cursor changes at the next WM_SETCURSOR; make that now when it is over the picture.
+        POINT at;
+        if (GetCursorPos(&at) && WindowFromPoint(at) == host.hwnd)
+            SetCursor(host.cursor_hidden ? nullptr : LoadCursorW(nullptr, IDC_ARROW));
+    }
+    if (host.shown && fresh) present(host, true);
+
+    apply_requests(host);
+    // A close not taken by the program's next service point within the grace means the program
+    // is stuck: end it rather than leave a window that will not close.
+    if (!close_requested())
+        host.close_at = 0;
+    else if (!host.close_at)
+        host.close_at = now_ns();
+    if (host.close_at && now_ns() - host.close_at > CLOSE_GRACE_NS) {
+        std::fprintf(stderr, "korvex: the program did not stop when its window was closed; "
+                             "ending it\n");
+        std::_Exit(1);
+    }
+    return true;
+}
+
+void Window::run(std::string& error, std::mutex& started_mutex, std::condition_variable& started_cv,
+                 bool& started) {
+    Host host;
+    host.bytes.reserve(64);
+    host.mouse_inputs.reserve(8);
+    error = open_window(host);
+    bool failed = !error.empty();
+    {
+        std::lock_guard lock(started_mutex);
+        started = true;
+        started_cv.notify_one();
+    }
+    // The opener's variables (error included) may be gone from here on.
+    if (failed) return;
+
+    for (;;) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        if (!service(host)) break;
+    }
+    DestroyWindow(host.hwnd);
+}
+
+} // namespace korvex::platform::win32
