@@ -6,7 +6,7 @@ namespace korvex::platform {
 
 using namespace usb;
 
-void KeyFeed::send(uint16_t usage, bool pressed, uint64_t due_ns, std::vector<TimedByte>& out) {
+void KeyFeed::send(uint16_t usage, bool pressed, uint64_t now_ns, std::vector<TimedByte>& out) {
     KeyModifiers held;
     held.ctrl = held_[LCTRL] || held_[RCTRL];
     held.shift = held_[LSHIFT] || held_[RSHIFT];
@@ -14,8 +14,11 @@ void KeyFeed::send(uint16_t usage, bool pressed, uint64_t due_ns, std::vector<Ti
     uint8_t bytes[MAX_SET1_BYTES];
     int n = set1_bytes_for_usage(usage, pressed, held, bytes);
     if (n == 0) return;
-    last_due_ = std::max(last_due_, due_ns);
-    for (int i = 0; i < n; ++i) out.push_back({last_due_, bytes[i]});
+    // Pause sends its press and release at once: no hold is kept for it.
+    uint64_t due = usage == PAUSE ? timing_.other(now_ns)
+                   : pressed      ? timing_.press(usage, now_ns)
+                                  : timing_.release(usage, now_ns);
+    for (int i = 0; i < n; ++i) out.push_back({due, bytes[i]});
 }
 
 KeyFeed::Action KeyFeed::key_event(uint16_t usage, bool pressed, bool repeat, bool alt_down,
@@ -37,10 +40,7 @@ KeyFeed::Action KeyFeed::key_event(uint16_t usage, bool pressed, bool repeat, bo
         if (held_[usage]) return Action::none;
         // Pause sends its press and release at once and has nothing to send on release.
         send(usage, true, now_ns, out);
-        if (usage != PAUSE) {
-            held_.set(usage);
-            pressed_at_[usage] = last_due_;
-        }
+        if (usage != PAUSE) held_.set(usage);
         return Action::none;
     }
 
@@ -50,7 +50,7 @@ KeyFeed::Action KeyFeed::key_event(uint16_t usage, bool pressed, bool repeat, bo
     }
     if (!held_[usage]) return Action::none;
     held_.reset(usage);
-    send(usage, false, std::max(now_ns, pressed_at_[usage] + MIN_HOLD_NS), out);
+    send(usage, false, now_ns, out);
     return Action::none;
 }
 
@@ -58,7 +58,7 @@ void KeyFeed::focus_lost(uint64_t now_ns, std::vector<TimedByte>& out) {
     for (uint16_t usage = 0; usage < LIMIT; ++usage) {
         if (!held_[usage]) continue;
         held_.reset(usage);
-        send(usage, false, std::max(now_ns, pressed_at_[usage] + MIN_HOLD_NS), out);
+        send(usage, false, now_ns, out);
     }
     kept_.reset();
 }

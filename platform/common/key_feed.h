@@ -7,10 +7,8 @@
 // Alt+Enter and F11 (fullscreen), and F12 (screenshot) while the program has a saver for it,
 // are kept from the program, press and release alike.
 //
-// A key is held at least MIN_HOLD_NS: a release that comes sooner (a synthetic tap, or press and
-// release fetched together after a busy moment) is made due that long after the press, so a
-// program that reads key_down once a frame, at 35 frames a second or more, sees every press.
-// Bytes stay in the order the keyboard sent them.
+// Bytes are due as key_timing.h says, the rule of every backend: a key is held at least
+// KeyTiming::MIN_HOLD_NS, and bytes stay in the order the keyboard sent them.
 #pragma once
 
 #include <array>
@@ -18,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/common/key_timing.h"
 #include "platform/common/set1_keymap.h"
 #include "platform/devices/vga.h"
 
@@ -31,7 +30,7 @@ struct TimedByte {
 class KeyFeed {
   public:
     enum class Action : uint8_t { none, toggle_fullscreen, screenshot };
-    static constexpr uint64_t MIN_HOLD_NS = 2 * RETRACE_PERIOD_NS;
+    static constexpr uint64_t MIN_HOLD_NS = KeyTiming::MIN_HOLD_NS;
 
     // Appends the bytes for one event of key `usage`, which came at now_ns, to `out`.
     // `alt_down`: the host says an Alt key is down (besides the Alt keys this feed saw pressed).
@@ -43,12 +42,12 @@ class KeyFeed {
     void set_screenshot_key(bool on) { screenshot_key_ = on; }
 
   private:
-    void send(uint16_t usage, bool pressed, uint64_t due_ns, std::vector<TimedByte>& out);
+    void send(uint16_t usage, bool pressed, uint64_t now_ns, std::vector<TimedByte>& out);
 
     std::bitset<usb::LIMIT> held_;
     std::bitset<usb::LIMIT> kept_; // pressed as a window key; its release is kept too
-    std::array<uint64_t, usb::LIMIT> pressed_at_{};
-    uint64_t last_due_ = 0;
+    KeyTiming timing_;
+    static_assert(usb::LIMIT <= KeyTiming::KEYS);
     bool screenshot_key_ = false;
 };
 
