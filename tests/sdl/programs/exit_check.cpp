@@ -19,7 +19,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <threads.h>
+#include <thread>
 
 #include "korvex/korvex.h"
 #include "korvex/window.h"
@@ -37,8 +37,9 @@ static void on_close(void) {
     }
 }
 
-static int exit_from_thread(void* unused) {
-    (void)unused;
+// A thread of std::thread's, so that a sanitizer sees it start (C11's thrd_create is not
+// intercepted by ThreadSanitizer).
+[[noreturn]] static void exit_from_thread() {
     exit(8);
 }
 
@@ -85,8 +86,7 @@ int main(int argc, char** argv) {
     }
     if (strcmp(how, "exit-open") == 0) exit(7);
     if (strcmp(how, "thread-exit") == 0) {
-        thrd_t t;
-        thrd_create(&t, exit_from_thread, NULL);
+        std::thread(exit_from_thread).detach();
         for (long n = 0;; ++n) frame(n);
     }
     if (strcmp(how, "retrace") == 0) {
