@@ -9,6 +9,7 @@
 
 #include "korvex/machine_controls.h"
 #include "platform/common/report.h"
+#include "platform/host/process.h"
 #include "platform/machine.h"
 
 namespace korvex::platform {
@@ -22,8 +23,8 @@ void collect(const char* line, void* context) {
 }
 
 TEST(ReportSink, ABadSettingIsSaidOnceNamingTheProgramAndNotWhenTheProgramAsks) {
-    setenv("KORVEX_PLATFORM", "headless", 1);
-    setenv("KORVEX_SCALE", "0", 1);
+    korvex::host::environment_set("KORVEX_PLATFORM", "headless");
+    korvex::host::environment_set("KORVEX_SCALE", "0");
     lines.clear();
     report_sink_set(collect, &lines);
     machine_reset(config_from_environment());
@@ -38,7 +39,7 @@ TEST(ReportSink, ABadSettingIsSaidOnceNamingTheProgramAndNotWhenTheProgramAsks) 
     EXPECT_EQ(lines[1], "a line of 5 words");
 
     // A program that reads the problems says them itself.
-    setenv("KORVEX_SCALE", "99", 1);
+    korvex::host::environment_set("KORVEX_SCALE", "99");
     EXPECT_NE(settings_problems(), nullptr);
     machine_reset(config_from_environment());
     EXPECT_EQ(lines.size(), 2u);
@@ -48,7 +49,7 @@ TEST(ReportSink, ABadSettingIsSaidOnceNamingTheProgramAndNotWhenTheProgramAsks) 
     report("back on stderr");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "korvex: back on stderr\n");
     EXPECT_EQ(lines.size(), 2u);
-    unsetenv("KORVEX_SCALE");
+    korvex::host::environment_set("KORVEX_SCALE", nullptr);
     machine_reset(config_from_environment());
 }
 
