@@ -95,6 +95,7 @@ TEST_F(SoundTest, InfoSaysWhetherTheLibraryPlaysAWavFile) {
 
 // A rate of 0 once kept the voice busy for ever: the sound is refused and the command ends.
 TEST_F(SoundTest, SoundRefusesARateOfZero) {
+    KORVEX_NEEDS_POSIX_SHELL();
     std::string at =
         scratch.write("zero.wav", wav_file(pattern(100), wav_with([](WavSpec& s) { s.rate = 0; })));
     ToolRun r = korvex_tool("sound '" + at + "'");
@@ -137,6 +138,7 @@ TEST_F(SoundTest, SoundPlaysAFileToItsEnd) {
 }
 
 TEST_F(SoundTest, SoundStatsSaysWhenThereIsNoDevice) {
+    KORVEX_NEEDS_POSIX_SHELL();
     std::string at = scratch.write("in.wav", wav_file(pattern(400)));
     ToolRun r = korvex_tool("sound '" + at + "' --stats");
     EXPECT_EQ(r.status, 0) << r.out;

@@ -7,6 +7,7 @@
 
 #include "image/picture_files.h"
 #include "platform/host/process.h"
+#include "support/posix_shell.h"
 #include "tools/tool_run.h"
 
 namespace korvex::test {
@@ -41,6 +42,7 @@ const char* const SUBCOMMANDS[] = {"convert", "info", "blend", "sound", "pack", 
 class ToolMessages : public ::testing::Test {
   protected:
     void SetUp() override {
+        KORVEX_NEEDS_POSIX_SHELL();
         scratch.write("pic.bmp", bmp_file(pattern(16, 8)));
         scratch.write("key.txt", Bytes{'S', 'E', 'C', 'R', 'E', 'T', '\n'});
         scratch.write("main.c", Bytes{'i', 'n', 't', ' ', 'm', 'a', 'i', 'n', '(', ')', ';', '\n'});
