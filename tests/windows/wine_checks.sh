@@ -66,7 +66,13 @@ for example in first paint; do
 done
 [ -s "$work/picker-win.bmp" ] || { echo "FAIL: korvex-picker made no screenshot"; failures=$((failures + 1)); }
 
-for input in photo.jpg alpha.png; do
+# This build has no libjpeg (Debian has none for mingw-w64): it refuses JPEGs, saying why,
+# rather than decode them with stb_image's decoder, which is not safe on crafted files.
+runs "korvex convert photo.jpg under wine is refused" 1 wine "$win/tools/korvex.exe" convert \
+    "Z:$root/tests/data/tools/photo.jpg" "photo-win.bmp"
+grep -q "reads no JPEG" "$work/out.txt" ||
+    { echo "FAIL: the refused JPEG's line does not say why"; failures=$((failures + 1)); }
+for input in alpha.png; do
     runs "korvex convert $input under wine" 0 wine "$win/tools/korvex.exe" convert \
         "Z:$root/tests/data/tools/$input" "$input-win.bmp"
     runs "korvex convert $input here" 0 "$linux/tools/korvex" convert \
