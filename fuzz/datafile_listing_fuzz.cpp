@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* password : {"", "KORVEX"}) {
         try {
             std::vector<tool::PacketFacts> packets = tool::datafile_packets(input.path(), password);
-            if (packets.size() > 128) std::abort();
+            if (packets.size() > 256) std::abort(); // ids 0 to 255 at most
             for (size_t i = 0; i < packets.size(); ++i) {
                 const tool::PacketFacts& p = packets[i];
                 if (p.id != static_cast<int16_t>(i) || p.stored > size) std::abort();
