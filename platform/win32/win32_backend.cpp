@@ -28,6 +28,7 @@
 #include "korvex/korvex.h"
 #include "platform/common/display_settings.h"
 #include "platform/common/frame_pacing.h"
+#include "platform/common/report.h"
 #include "platform/common/window_requests.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_pacing.h"
@@ -90,9 +91,15 @@ class Win32Backend final : public Backend {
         machine.sound_card.output_attach(&audio_);
     }
 
+    bool window_present(std::string& why) override {
+        open_window(true);
+        why = window_ ? "" : window_problem_;
+        return window_ != nullptr;
+    }
+
     void mode_changed(uint8_t mode) override {
         if (mode == 0x13) {
-            open_window();
+            open_window(false);
             if (!window_) return;
             window_->show(true);
             shown_ = true;
@@ -136,16 +143,20 @@ class Win32Backend final : public Backend {
         controllers_.reset();
     }
 
-    void open_window() {
-        if (window_ || window_failed_) return;
+    // `asked`: the program asked whether there is a window (window_present) and says itself
+    // what it does without one; otherwise the library says so, once.
+    void open_window(bool asked) {
+        if (window_) return;
+        if (window_failed_) {
+            if (!asked && !window_said_) say_no_window();
+            return;
+        }
         std::string error;
         window_ = Window::open(settings_, epoch_, error);
         if (!window_) {
             window_failed_ = true;
-            std::fprintf(stderr,
-                         "korvex: no window (%s); the program runs on without one "
-                         "(KORVEX_PLATFORM=headless does so on purpose)\n",
-                         error.c_str());
+            window_problem_ = "no window (" + error + ")";
+            if (!asked) say_no_window();
             return;
         }
         window_open_.store(true, std::memory_order_relaxed);
@@ -263,7 +274,16 @@ class Win32Backend final : public Backend {
     WaitTimer timer_;
     Machine* machine_ = nullptr;
     win32::Audio audio_; // the sound card's device, opened when the card first plays
+    void say_no_window() {
+        window_said_ = true;
+        report("%s; the program runs on without one (KORVEX_PLATFORM=headless does so on "
+               "purpose)",
+               window_problem_.c_str());
+    }
+
     std::unique_ptr<Window> window_;
+    std::string window_problem_;
+    bool window_said_ = false;
     std::unique_ptr<Ticker> ticker_;
     std::unique_ptr<Controllers> controllers_;
     std::vector<StickChange> sticks_;
