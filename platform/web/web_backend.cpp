@@ -121,7 +121,7 @@ class WebBackend final : public Backend {
         shown_ = mode == 0x13;
         // The first frame drawn is the next retrace start's, so that the program's k-th wait
         // draws the k-th frame (what a page holding the program relies on).
-        if (shown_) frames_.start_at(Vga::retrace_count(now_ns()) + 1);
+        if (shown_) schedule_.start_at(Vga::retrace_count(now_ns()) + 1);
     }
 
     void pump() override {
@@ -189,13 +189,13 @@ class WebBackend final : public Backend {
         }
         present();
         ++frames_;
-        frames_.taken(start);
+        schedule_.taken(start);
     }
 
     // A retrace start passed in a longer wait, or while the program polls without waiting:
     // drawn once, not counted.
     void draw_passing(uint64_t at) {
-        if (shown_ && frames_.take_due(at)) present();
+        if (shown_ && schedule_.take_due(at)) present();
     }
 
     void present() {
@@ -353,7 +353,7 @@ class WebBackend final : public Backend {
     web::Audio audio_; // the sound card plays into the page's Web Audio
     Machine* machine_ = nullptr;
     bool shown_ = false;
-    FrameSchedule frames_;     // the retrace whose start draws the next frame
+    FrameSchedule schedule_;   // the retrace whose start draws the next frame
     uint64_t frames_ = 0;      // frames drawn
     uint64_t program_now_ = 0; // the program's clock (see now_ns)
     uint64_t last_yield_ns_ = 0;
