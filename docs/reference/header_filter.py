@@ -211,6 +211,18 @@ def main(path):
             i += 1
             continue
 
+        # A member of a struct with its comment after it, over more lines than one.
+        opened = re.match(r"^(\s+[\w\s\*:]+?\w+(?:\[\d+\])?\s*;)\s*/\*(.*)$", line)
+        if opened and "*/" not in line:
+            j = i + 1
+            while j < n and "*/" not in lines[j]:
+                j += 1
+            text = comment_text(["/*" + opened.group(2)] + lines[i + 1:j + 1])
+            out.append("%s /**< %s */" % (opened.group(1), escape(" ".join(t.strip() for t in text))))
+            out.extend([""] * (j - i))
+            i = j + 1
+            continue
+
         # A member of a struct with its comment after it.
         member = re.match(r"^(\s+[\w\s\*:]+?\w+(?:\[\d+\])?(?:\s*=\s*[^;/]+)?\s*;)\s*"
                           r"(?:/\*\s*(.*?)\s*\*/|//\s*(.*?))\s*$", line)
