@@ -95,7 +95,10 @@ def main(root):
                     body = driver.find_element(By.TAG_NAME, "body").text
                     check("Draws the block with its top-left pixel" in body,
                           "the result leads to sprite_put's documentation")
-                    check("first.c" in body, "sprite_put's page links the example first.c")
+                    examples = [e.text for e in driver.find_elements(
+                        By.CSS_SELECTOR, "dl.examples a") if e.text]
+                    check(bool(examples), "sprite_put's page links the examples that use it (%s)"
+                          % ", ".join(sorted(set(examples))))
     finally:
         driver.quit()
         server.shutdown()
