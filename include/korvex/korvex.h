@@ -636,8 +636,8 @@ KORVEX_API void wav_format_inspect(const uint8_t* chunk, uint32_t size, uint16_t
                                    uint16_t* channels, uint32_t* rate, uint16_t* bits,
                                    const char** problem);
 /* length bytes from offset; a shorter file leaves the rest of the slot silent.
- *   0 loaded; 1 error 4 cannot open (a null name too); 2 error 5 reading or seeking failed; 3 error 20 the offset is at or past
- *   the end; 4 error 19 no such slot */
+ *   0 loaded; 1 error 4 cannot open (a null name too); 2 error 5 reading or seeking failed;
+ *   3 error 20 the offset is at or past the end; 4 error 19 no such slot */
 KORVEX_API int16_t sound_load_raw(int16_t slot, const char* file_name, uint32_t offset,
                                   uint16_t length);
 /* frequency in samples a second (step frequency / mixing rate); loop 1 repeats the sound. Does

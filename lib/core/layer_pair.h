@@ -48,7 +48,8 @@ inline void ems_unmap_pair(uint8_t physical) {
 
 // One half of the split window: work over the first n bytes of physical pages 0-1 (source) and
 // 2-3 (destination), a page at a time, at the addresses where the model keeps those bytes during
-// a deferral (platform/devices/ems.h). The work treats each byte on its own, so the split cannot show.
+// a deferral (platform/devices/ems.h). The work treats each byte on its own, so the split cannot
+// show.
 template <class Work> void split_window_half(Work& work, uint32_t n) {
     auto& ems = platform::machine().ems;
     constexpr uint32_t PAGE = platform::EMS_PAGE_SIZE;

@@ -4,9 +4,9 @@
 // from 0 to packet_limit and never above 255: an id with a high byte would seek to an entry that
 // no packet owns. The id and the limit are compared unsigned: as signed bytes a byte 7 of 127
 // (a limit of 128) made no packet reachable, which datafiles from other tools have. The limit
-// stays a byte: byte 7 = 255 gives 0, one packet, as `korvex pack` writes a one-packet file. A directory
-// entry that cannot be read whole, or an offset the file cannot seek to, gives result 3 like a
-// wrong tag rather than decoding whatever the block last held.
+// stays a byte: byte 7 = 255 gives 0, one packet, as `korvex pack` writes a one-packet file. A
+// directory entry that cannot be read whole, or an offset the file cannot seek to, gives result 3
+// like a wrong tag rather than decoding whatever the block last held.
 #include <cstring>
 
 #include "korvex/korvex.h"

@@ -1,9 +1,9 @@
 // The joystick poll: both sticks of the game port, read once.
 //
 // Each axis is timed by counting port reads while its one-shot runs, so a count is the number
-// of the last read that still saw the axis bit at 1 (the model's scale: platform/devices/game_port.h).
-// A stick whose bits do not both fall within 65,535 reads is not there: its presence flag is
-// left as it was, and its counts end at 65,534.
+// of the last read that still saw the axis bit at 1 (the model's scale:
+// platform/devices/game_port.h). A stick whose bits do not both fall within 65,535 reads is not
+// there: its presence flag is left as it was, and its counts end at 65,534.
 #include "korvex/korvex.h"
 #include "lib/core/library_state.h"
 #include "platform/machine.h"

@@ -29,10 +29,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/common/display_settings.h"
 #include "platform/devices/mouse.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_mouse.h"
-#include "platform/common/display_settings.h"
 
 namespace korvex::platform::sdl {
 
