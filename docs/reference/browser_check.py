@@ -6,62 +6,24 @@ checks that the front page and the topics load, types sprite_put into the search
 the first result to the function's documentation, and that the page of sprite_put links the
 example that uses it. Needs Debian's chromium, chromium-driver and python3-selenium.
 """
-import functools
-import http.server
 import os
-import shutil
 import sys
-import tempfile
-import threading
-import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
-failures = 0
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+import chromium_page  # noqa: E402
 
 
-def check(condition, text):
-    global failures
-    print(("ok:   " if condition else "FAIL: ") + text)
-    failures += 0 if condition else 1
-
-
-def browser():
-    options = webdriver.ChromeOptions()
-    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--window-size=1280,900"):
-        options.add_argument(flag)
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.add_argument("--user-data-dir=" + tempfile.mkdtemp(prefix="korvex-docs-chromium-"))
-    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    return webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
-
-
-def wait_for(predicate, seconds=10):
-    end = time.time() + seconds
-    while time.time() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    return None
+def wait_for(predicate):
+    return chromium_page.wait_for(predicate, seconds=10, step=0.1)
 
 
 def main(root):
-    class Quiet(http.server.SimpleHTTPRequestHandler):
-        def log_message(self, *args):
-            pass
-
-    handler = functools.partial(Quiet, directory=root)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    base = "http://127.0.0.1:%d/" % server.server_address[1]
-    driver = browser()
-    try:
+    tally = chromium_page.Tally()
+    check = tally.check
+    with chromium_page.site(root, window="1280,900") as (driver, base):
         driver.get(base + "index.html")
         check("Korvex" in driver.title, "the front page loads (title %r)" % driver.title)
         driver.get(base + "modules.html")
@@ -99,11 +61,7 @@ def main(root):
                         By.CSS_SELECTOR, "dl.examples a") if e.text]
                     check(bool(examples), "sprite_put's page links the examples that use it (%s)"
                           % ", ".join(sorted(set(examples))))
-    finally:
-        driver.quit()
-        server.shutdown()
-    print("all passed" if failures == 0 else "%d failed" % failures)
-    return 1 if failures else 0
+    return tally.status("docs browser check")
 
 
 if __name__ == "__main__":

@@ -11,41 +11,28 @@ once a key is pressed; the picture must fit the window at several sizes; and a p
 key once a frame (tests/web/keys_page.c) must see quick taps as presses and releases. Prints the page's size, the time to the first frame and, free running, the frame pacing and the
 program's time per frame. Needs Debian's chromium, chromium-driver and python3-selenium.
 """
-import base64
-import functools
-import http.server
 import os
-import shutil
 import statistics
 import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+from chromium_page import Tally, canvas_pixels, page_sizes, site, wait  # noqa: E402
+
 WEB, NATIVE = sys.argv[1], sys.argv[2]
 SCRIPT = os.path.join(ROOT, "demo", "scripts", "screenshot.txt")
 COMPARE_AT = 60  # the program held in frame 60's wait shows frame 58's picture
 
-failures = 0
-
-
-def fail(text):
-    global failures
-    failures += 1
-    print("FAIL:", text)
-
-
-def ok(text):
-    print("ok:  ", text)
+tally = Tally()
+fail, ok = tally.fail, tally.ok
 
 
 # Set-1 code -> the key Selenium presses (by its position on a US keyboard).
@@ -66,54 +53,10 @@ def script_events():
     return events
 
 
-def serve(folder):
-    class Quiet(http.server.SimpleHTTPRequestHandler):
-        def log_message(self, *args):
-            pass
-
-    handler = functools.partial(Quiet, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
-
-
-def browser():
-    options = webdriver.ChromeOptions()
-    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--window-size=1100,900",
-                 "--autoplay-policy=no-user-gesture-required"):
-        options.add_argument(flag)
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.add_argument("--user-data-dir=" + tempfile.mkdtemp(prefix="korvex-chromium-"))
-    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    return webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
-
-
-def wait(driver, js, seconds=20):
-    end = time.time() + seconds
-    while time.time() < end:
-        value = driver.execute_script("return " + js)
-        if value:
-            return value
-        time.sleep(0.01)
-    return None
-
-
 def hold_at(driver, frames):
     """Lets the program draw `frames` frames and waits until it is held before the next."""
     driver.execute_script(f"Module.korvex.allow = {frames};")
     return wait(driver, f"Module.korvex.held && Module.korvex.frames === {frames}")
-
-
-def canvas_pixels(driver):
-    data = driver.execute_script("""
-        const c = document.getElementById('canvas');
-        const d = c.getContext('2d').getImageData(0, 0, 320, 200).data;
-        let s = ''; for (let i = 0; i < d.length; i++) s += String.fromCharCode(d[i]);
-        return btoa(s);""")
-    return base64.b64decode(data)
 
 
 def headless_pixels(frames):
@@ -139,13 +82,9 @@ def headless_pixels(frames):
 
 
 def main():
-    sizes = {ext: os.path.getsize(os.path.join(WEB, "korvex-demo." + ext))
-             for ext in ("html", "js", "wasm", "data")}
-    print("page size:", ", ".join(f"{e} {n / 1024:.1f} KiB" for e, n in sizes.items()))
-    server = serve(WEB)
-    url = f"http://127.0.0.1:{server.server_address[1]}/korvex-demo.html"
-    driver = browser()
-    try:
+    page_sizes(WEB, "korvex-demo")
+    with site(WEB, extra_flags=("--autoplay-policy=no-user-gesture-required",)) as (driver, base):
+        url = base + "korvex-demo.html"
         driver.get(url + "?hold")
         if not hold_at(driver, 0):
             fail("the page did not start the program: "
@@ -203,7 +142,7 @@ def main():
             fail(f"after Esc the program's status is {status}")
 
         # Sound: a page that plays a looping tone through the engine, heard once a key is down.
-        driver.get(f"http://127.0.0.1:{server.server_address[1]}/korvex-tone.html")
+        driver.get(base + "korvex-tone.html")
         if not wait(driver, "document.getElementById('output').textContent.includes('tone: playing')"):
             fail("the tone page did not start its sound: " + str(driver.execute_script(
                 "return document.getElementById('output').textContent")))
@@ -254,7 +193,7 @@ def main():
 
         # A tap shorter than a frame reaches a program that reads key_down once a frame as a
         # press and then a release.
-        keys_url = f"http://127.0.0.1:{server.server_address[1]}/korvex-keys.html"
+        keys_url = base + "korvex-keys.html"
         driver.get(keys_url)
         output = "document.getElementById('output').textContent"
         if not wait(driver, f"{output}.includes('keys: ready')"):
@@ -291,13 +230,8 @@ def main():
             print(f"the program's time per frame in the page: mean {statistics.mean(busy):.3f} ms, "
                   f"median {statistics.median(busy):.3f} ms over {len(busy)} frames "
                   "(the page's clock counts in steps of about 0.1 ms)")
-    finally:
-        driver.quit()
-        server.shutdown()
-    if failures:
-        print(f"browser check: {failures} check(s) failed")
-        sys.exit(1)
-    print("browser check: all checks passed")
 
 
+# Outside main: a check that gives up early (return) still fails the run.
 main()
+sys.exit(tally.status("browser check"))
