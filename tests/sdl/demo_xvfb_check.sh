@@ -38,29 +38,10 @@ start_demo() { # NAME [VARIABLE=VALUE...]
     demo_pid=$!
     pids+=($demo_pid)
     # The window opens hidden at the mode switch and is shown then: wait until it is viewable.
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^korvex-demo$' | head -1)
-    [ -n "$window" ] || { fail "$name: no window named korvex-demo"; cat "$work/$name.err"; return 1; }
-    xdotool windowfocus --sync "$window"
-    for _ in $(seq 50); do
-        import -window "$window" "$work/frame.png" 2>/dev/null &&
-            [ "$(convert "$work/frame.png" -format '%[fx:maxima>0]' info: 2>/dev/null)" = 1 ] &&
-            return 0
-        sleep 0.2
-    done
-    fail "$name: the demo showed no frame (window $window)"
-    cat "$work/$name.err"
-    return 1
+    find_window "$name" '^korvex-demo$' && wait_frame "$name"
 }
 # Waits up to 10 s for the demo to end; checks status 0 and an empty stderr.
-end_demo() {
-    local status
-    wait_status "$demo_pid"
-    [ "$status" = 0 ] && pass "$name: Esc ends the demo with status 0" || fail "$name: status $status"
-    if [ -s "$work/$name.err" ]; then
-        fail "$name: the demo wrote to stderr:"
-        cat "$work/$name.err"
-    fi
-}
+end_demo() { ends_cleanly "$demo_pid" "$work/$name.err" "$name: Esc ends the demo"; }
 # Holds a key for a while, as a hand would, then lets the demo see it up.
 hold() {
     xdotool keydown "$1"

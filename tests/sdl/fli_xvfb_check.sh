@@ -45,19 +45,10 @@ start_play() {
     "$korvex" play "$work/anim.fli" "$@" >"$work/$name.out" 2>"$work/$name.err" &
     play_pid=$!
     pids+=($play_pid)
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^korvex play ' | head -1)
-    [ -n "$window" ] || { fail "$name: no window titled 'korvex play ...'"; cat "$work/$name.err"; return 1; }
+    find_window "$name" '^korvex play '
 }
 # Waits up to 10 s for the player to end; checks status 0 and an empty stderr.
-end_play() {
-    local status
-    wait_status "$play_pid"
-    [ "$status" = 0 ] && pass "$name: $1 with status 0" || fail "$name: status $status"
-    if [ -s "$work/$name.err" ]; then
-        fail "$name: the player wrote to stderr:"
-        cat "$work/$name.err"
-    fi
-}
+end_play() { ends_cleanly "$play_pid" "$work/$name.err" "$name: $1"; }
 # The colour at the window's centre, as RRGGBB.
 centre() {
     import -window "$window" "$work/shot.png" 2>/dev/null &&

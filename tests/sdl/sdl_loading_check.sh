@@ -6,9 +6,8 @@
 #   - when what is found under SDL2's name lacks its functions, the SDL backend says so in one
 #     line and the program runs on to its normal end.
 build=${1:?usage: sdl_loading_check.sh BUILD_DIR}
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+check=sdl_loading_check
+. "$(dirname "$0")/xvfb_common.sh"
 
 for f in "$build/libkorvex.so" "$build/tests/korvex-tests" "$build/korvex-demo"; do
     if readelf -d "$f" | grep -q 'NEEDED.*libSDL2'; then
@@ -26,30 +25,25 @@ loaded=$(KORVEX_PLATFORM=headless LD_DEBUG=files "$build/korvex-demo" --frames 1
 [ "$loaded" = 0 ] && pass "a headless run loads no SDL2" || fail "a headless run loads SDL2"
 
 # A library without SDL's functions where SDL2 is looked for first.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 libm=$(ldd "$build/korvex-demo" | awk '/libm\.so/ {print $3}')
 ln -s "$libm" "$work/libSDL2-2.0.so.0"
-# The demo needs its window: it ends at once, with one line of its own.
-LD_LIBRARY_PATH="$work${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" KORVEX_PLATFORM=sdl \
-    timeout 60 "$build/korvex-demo" --frames 3 >/dev/null 2>"$work/err"
-status=$?
-expected="korvex-demo: no window (SDL2 has no SDL_CloseAudioDevice): set DISPLAY to show one, or KORVEX_PLATFORM=headless to run without"
-[ "$status" = 1 ] && pass "without SDL2 the demo ends with status 1" ||
-    fail "without SDL2 the demo ended with status $status"
-[ "$(cat "$work/err")" = "$expected" ] && pass "without SDL2 the demo says so in one line" ||
-    fail "without SDL2 the demo's stderr was: $(cat "$work/err")"
-# A program that does not ask runs on without it, and the library says so once.
-if [ -x "$build/tests/korvex-exit-check" ]; then
+without_sdl() { # WHO STATUS STDERR PROGRAM ARGS...: runs it there; checks its status and stderr
     LD_LIBRARY_PATH="$work${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" KORVEX_PLATFORM=sdl \
-        timeout 60 "$build/tests/korvex-exit-check" return 3 >/dev/null 2>"$work/err"
-    status=$?
-    expected="korvex: no window, sound or game controllers (SDL2 has no SDL_CloseAudioDevice); the program runs on without them (KORVEX_PLATFORM=headless does so on purpose)"
-    [ "$status" = 4 ] && pass "without SDL2 a program runs to its end" ||
-        fail "without SDL2 a program ended with status $status"
-    [ "$(cat "$work/err")" = "$expected" ] && pass "without SDL2 one line says so" ||
-        fail "without SDL2 stderr was: $(cat "$work/err")"
+        timeout 60 "${@:4}" >/dev/null 2>"$work/err"
+    local status=$?
+    [ "$status" = "$2" ] && pass "without SDL2 $1 ends with status $2" ||
+        fail "without SDL2 $1 ended with status $status"
+    [ "$(cat "$work/err")" = "$3" ] && pass "without SDL2 $1 says so in one line" ||
+        fail "without SDL2 $1's stderr was: $(cat "$work/err")"
+}
+# The demo needs its window: it ends at once, with one line of its own.
+without_sdl "the demo" 1 "korvex-demo: no window (SDL2 has no SDL_CloseAudioDevice): set DISPLAY to show one, or KORVEX_PLATFORM=headless to run without" \
+    "$build/korvex-demo" --frames 3
+# A program that does not ask runs on without it (to its own status 4), and the library says so
+# once.
+if [ -x "$build/tests/korvex-exit-check" ]; then
+    without_sdl "a program" 4 "korvex: no window, sound or game controllers (SDL2 has no SDL_CloseAudioDevice); the program runs on without them (KORVEX_PLATFORM=headless does so on purpose)" \
+        "$build/tests/korvex-exit-check" return 3
 fi
 
-[ "$failures" = 0 ] && echo "sdl_loading_check passed" || echo "sdl_loading_check: $failures failed"
-[ "$failures" = 0 ]
+finish

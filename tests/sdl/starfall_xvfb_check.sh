@@ -31,28 +31,11 @@ start_game() { # NAME
         >"$work/$name.out" 2>"$work/$name.err") &
     game_pid=$!
     pids+=($game_pid)
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^korvex-starfall$' | head -1)
-    [ -n "$window" ] || { fail "$name: no window named korvex-starfall"; cat "$work/$name.err"; return 1; }
-    xdotool windowfocus --sync "$window"
-    for _ in $(seq 50); do
-        import -window "$window" "$work/frame.png" 2>/dev/null &&
-            [ "$(convert "$work/frame.png" -format '%[fx:maxima>0]' info: 2>/dev/null)" = 1 ] &&
-            return 0
-        sleep 0.2
-    done
-    fail "$name: the game showed no frame (window $window)"
-    cat "$work/$name.err"
-    return 1
+    find_window "$name" '^korvex-starfall$' && wait_frame "$name"
 }
 end_game() {
-    local status
     xdotool key Escape
-    wait_status "$game_pid"
-    [ "$status" = 0 ] && pass "$name: Esc ends the game with status 0" || fail "$name: status $status"
-    if [ -s "$work/$name.err" ]; then
-        fail "$name: the game wrote to stderr:"
-        cat "$work/$name.err"
-    fi
+    ends_cleanly "$game_pid" "$work/$name.err" "$name: Esc ends the game"
 }
 hold() { # KEY SECONDS
     xdotool keydown "$1"

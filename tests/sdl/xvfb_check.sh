@@ -149,6 +149,12 @@ wait_after() { # LINE PATTERN: waits up to 10 s for PATTERN after line LINE of t
     return 1
 }
 lines() { wc -l <"$work/out"; }
+# Marks the output, gives one input (xdotool ARGS...) and waits for PATTERN after the mark.
+answers() { # PATTERN ARGS...
+    mark=$(lines)
+    xdotool "${@:2}"
+    wait_after "$mark" "$1"
+}
 cursor_is() { # visible|blank, retried while the window thread catches up
     for _ in $(seq 30); do
         [ "$("$cursor")" = "cursor $1" ] && return 0
@@ -156,15 +162,12 @@ cursor_is() { # visible|blank, retried while the window thread catches up
     done
     return 1
 }
-mark=$(lines)
-xdotool mousemove --window "$window" 281 181
-wait_after "$mark" '^mouse 40 50$' && pass "the host pointer moves the mouse service's pointer" ||
+answers '^mouse 40 50$' mousemove --window "$window" 281 181 &&
+    pass "the host pointer moves the mouse service's pointer" ||
     fail "pointer at window (281, 181): $(since "$mark" | grep mouse | tr '\n' ' ')"
 cursor_is visible && pass "the host cursor shows over the window while the pointer is hidden" ||
     fail "the host cursor over the window: $("$cursor")"
-mark=$(lines)
-xdotool key m
-wait_after "$mark" '^pointer shown$' || fail "the M key did not show the pointer"
+answers '^pointer shown$' key m || fail "the M key did not show the pointer"
 # The standard arrow from (40, 50): its tip is colour 0 (black), the body colour 15 (white in
 # the mode's palette); beside it the picture's red.
 if pixels_are 1280x720 "281,181=000000 284,185=FFFFFF 311,185=FF0000"; then
@@ -174,27 +177,19 @@ else
 fi
 cursor_is blank && pass "the host cursor is hidden over the window while the pointer is shown" ||
     fail "the host cursor with the pointer shown: $("$cursor")"
-mark=$(lines)
-xdotool mousemove --window "$window" 50 360
-wait_after "$mark" '^mouse 0 100$' && pass "in the left bar the pointer is at the screen's left edge" ||
+answers '^mouse 0 100$' mousemove --window "$window" 50 360 &&
+    pass "in the left bar the pointer is at the screen's left edge" ||
     fail "left bar: $(since "$mark" | grep mouse | tr '\n' ' ')"
-mark=$(lines)
-xdotool mousemove --window "$window" 1250 700
-wait_after "$mark" '^mouse 319 194$' && pass "in the right bar it is at the right edge" ||
+answers '^mouse 319 194$' mousemove --window "$window" 1250 700 &&
+    pass "in the right bar it is at the right edge" ||
     fail "right bar: $(since "$mark" | grep mouse | tr '\n' ' ')"
 # xdotool's clicks last no time; a frame's mouse_left still sees them.
-mark=$(lines)
-xdotool click 1
-wait_after "$mark" '^left down$' && wait_after "$mark" '^left up$' &&
+answers '^left down$' click 1 && wait_after "$mark" '^left up$' &&
     pass "a zero-length left click is seen by a frame's mouse_left" || fail "the left click was not seen"
-mark=$(lines)
-xdotool click 3
-wait_after "$mark" '^right down$' && wait_after "$mark" '^right up$' &&
+answers '^right down$' click 3 && wait_after "$mark" '^right up$' &&
     pass "a right click is seen by mouse_right" || fail "the right click was not seen"
 xdotool mousemove --window "$window" 281 181
-mark=$(lines)
-xdotool key m
-wait_after "$mark" '^pointer hidden$' || fail "the M key did not hide the pointer"
+answers '^pointer hidden$' key m || fail "the M key did not hide the pointer"
 if pixels_are 1280x720 "281,181=FF0000 284,185=FF0000"; then
     pass "a hidden pointer is not drawn"
 else
@@ -210,13 +205,7 @@ fi
 
 # Closing the window ends the program as its own shutdown would, with status 0.
 "$closer" "$window"
-wait_status "$program_pid"
-[ "$status" = 0 ] && pass "closing the window ends the program with status 0" ||
-    fail "closing the window: status $status"
-if [ -s "$work/err" ]; then
-    fail "the program wrote to stderr:"
-    cat "$work/err"
-fi
+ends_cleanly "$program_pid" "$work/err" "closing the window ends the program"
 
 # A program with a close handler: its title, a fullscreen toggle, and a close it takes itself.
 handler_check=$build/tests/korvex-close-handler-check

@@ -6,6 +6,12 @@
 #   fail TEXT / pass TEXT    one line per check; failures are counted
 #   wait_status PID          waits up to 10 s for the program to end; sets $status to its exit
 #                            status, or to "timeout"
+#   find_window RUN PATTERN  waits up to 20 s for a viewable window whose name matches PATTERN
+#                            and sets $window; fails RUN (showing $work/RUN.err) otherwise
+#   wait_frame RUN           focuses $window and waits up to 10 s for it to show anything but
+#                            black; fails RUN otherwise
+#   ends_cleanly PID ERR TEXT  waits for PID as wait_status does: passes TEXT on status 0, fails
+#                            on any other, and fails when the file ERR is not empty
 #   finish                   the summary line and the exit status
 # $work is a scratch folder removed at exit, with every pid in $pids ended.
 
@@ -73,6 +79,38 @@ start_xvfb() {
     done
     echo "$check: Xvfb does not answer"
     exit 1
+}
+
+find_window() {
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name "$2" | head -1)
+    [ -n "$window" ] && return 0
+    fail "$1: no window named $2"
+    cat "$work/$1.err"
+    return 1
+}
+
+# A window opened hidden (at a mode switch) is black until the program's first frame.
+wait_frame() {
+    xdotool windowfocus --sync "$window"
+    for _ in $(seq 50); do
+        import -window "$window" "$work/frame.png" 2>/dev/null &&
+            [ "$(convert "$work/frame.png" -format '%[fx:maxima>0]' info: 2>/dev/null)" = 1 ] &&
+            return 0
+        sleep 0.2
+    done
+    fail "$1: the window showed no frame (window $window)"
+    cat "$work/$1.err"
+    return 1
+}
+
+ends_cleanly() {
+    local status
+    wait_status "$1"
+    [ "$status" = 0 ] && pass "$3 with status 0" || fail "$3: status $status"
+    if [ -s "$2" ]; then
+        fail "$3: the program wrote to stderr:"
+        cat "$2"
+    fi
 }
 
 finish() {
