@@ -8,6 +8,7 @@
 
 #include "image/image_test_support.h"
 #include "support/posix_shell.h"
+#include "tools/tool_run.h"
 
 namespace korvex::test {
 
@@ -67,12 +68,9 @@ class ConvertForeign : public ImageTest {
         KORVEX_NEEDS_POSIX_SHELL();
     }
     int run(const std::string& arguments) {
-        std::string command =
-            "'" KORVEX_TOOL_EXE "' " + arguments + " 2>'" + scratch.path("stderr") + "'";
-        int raw = std::system(command.c_str());
-        Bytes err = file_bytes(scratch.path("stderr"));
-        err_.assign(err.begin(), err.end());
-        return korvex::host::exit_status(raw);
+        ToolResult r = run_tool(arguments, scratch);
+        err_ = r.err;
+        return r.status;
     }
     static std::string data(const char* name) {
         return std::string("'" KORVEX_TEST_DATA "/tools/") + name + "'";

@@ -6,6 +6,7 @@
 
 #include "image/image_test_support.h"
 #include "support/posix_shell.h"
+#include "tools/tool_run.h"
 
 namespace korvex::test {
 
@@ -53,12 +54,9 @@ class FontTool : public ImageTest {
         KORVEX_NEEDS_POSIX_SHELL();
     }
     int run(const std::string& arguments) {
-        std::string command =
-            "'" KORVEX_TOOL_EXE "' " + arguments + " 2>'" + scratch.path("stderr") + "'";
-        int raw = std::system(command.c_str());
-        Bytes e = file_bytes(scratch.path("stderr"));
-        err.assign(e.begin(), e.end());
-        return korvex::host::exit_status(raw);
+        ToolResult r = run_tool(arguments, scratch);
+        err = r.err;
+        return r.status;
     }
     std::string arg(const std::string& name) { return "'" + scratch.path(name) + "'"; }
     // Makes the font and reads it back, as font_load does.

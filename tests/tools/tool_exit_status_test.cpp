@@ -4,6 +4,7 @@
 
 #include "image/image_test_support.h"
 #include "support/posix_shell.h"
+#include "tools/tool_run.h"
 
 namespace korvex::test {
 
@@ -26,12 +27,9 @@ class ToolStyle : public ImageTest {
             << err_;
     }
     int run(const std::string& arguments) {
-        std::string command = "'" KORVEX_TOOL_EXE "' " + arguments + " >'" +
-                              scratch.path("stdout") + "' 2>'" + scratch.path("stderr") + "'";
-        int raw = std::system(command.c_str());
-        Bytes o = file_bytes(scratch.path("stdout")), e = file_bytes(scratch.path("stderr"));
-        out_.assign(o.begin(), o.end()), err_.assign(e.begin(), e.end());
-        return korvex::host::exit_status(raw);
+        ToolResult r = run_tool(arguments, scratch);
+        out_ = r.out, err_ = r.err;
+        return r.status;
     }
     std::string arg(const std::string& name) { return "'" + scratch.path(name) + "'"; }
     std::string out_, err_;
