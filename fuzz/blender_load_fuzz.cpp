@@ -12,18 +12,17 @@ const fuzz::ScratchFile input(".bmap");
 // map, first, last
 constexpr int16_t MAPS[][3] = {{1, 0, 255}, {2, 16, 31}, {3, 200, 200}, {4, 0, 6}};
 
-void start() {
-    fuzz::fresh_machine();
-    if (!base_layer_alloc(0)) std::abort();
+bool ready() {
+    if (!base_layer_alloc(0)) return false;
     for (const auto& m : MAPS)
-        if (blender_create(m[0], m[1], m[2]) != 0) std::abort();
+        if (blender_create(m[0], m[1], m[2]) != 0) return false;
+    return true;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool started = (start(), true);
-    (void)started;
+    fuzz::start_once(ready);
     input.write(data, size);
     // A block whose pixels cover every colour, so that each drawn pixel looks up the table.
     static uint8_t block[4 + 16 * 16] = {16 * 8, 0, 16, 0};

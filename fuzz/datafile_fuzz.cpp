@@ -13,12 +13,10 @@ const fuzz::ScratchFile input(".dat");
 const char* const input_path = input.path();
 constexpr int16_t LAYER = LAYER_BASE(0);
 
-void start() {
-    fuzz::fresh_machine();
-    if (lib_init(1, 1, 0) != 0 || !base_layer_alloc(0)) std::abort();
+bool ready() {
     // Maps of 1, 3 and 256 colours.
-    if (blender_create(1, 7, 7) || blender_create(2, 10, 12) || blender_create(3, 0, 255))
-        std::abort();
+    return lib_init(1, 1, 0) == 0 && base_layer_alloc(0) && blender_create(1, 7, 7) == 0 &&
+           blender_create(2, 10, 12) == 0 && blender_create(3, 0, 255) == 0;
 }
 
 void check_clean() {
@@ -54,8 +52,7 @@ void unpack_all(int16_t id) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool started = (start(), true);
-    (void)started;
+    fuzz::start_once(ready);
     input.write(data, size);
 
     for (const char* password : {"", "KORVEX", "ABCDEFGHIJ"}) {

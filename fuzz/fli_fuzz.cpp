@@ -11,16 +11,11 @@ const fuzz::ScratchFile input(".fli");
 const char* const input_path = input.path();
 constexpr int16_t LAYER = LAYER_BASE(0);
 
-void start() {
-    fuzz::fresh_machine();
-    if (!base_layer_alloc(0)) std::abort();
+bool ready() {
+    return base_layer_alloc(0) != nullptr;
 }
 
-void check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
+using fuzz::check;
 
 void clean() {
     check(headless_files_open() == 0, "a file stays open");
@@ -31,8 +26,7 @@ void clean() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool started = (start(), true);
-    (void)started;
+    fuzz::start_once(ready);
     input.write(data, size);
 
     auto& fli = korvex::state.fli;

@@ -15,8 +15,7 @@ const char* const TEXTS[] = {"Hi", "\x01\x7f\x80\xff", "The quick brown fox jump
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool started = (fuzz::fresh_machine(), base_layer_alloc(0) != nullptr);
-    if (!started) std::abort();
+    fuzz::start_once([] { return base_layer_alloc(0) != nullptr; });
     input.write(data, size);
     font_builtin();
     font_load(input.path());

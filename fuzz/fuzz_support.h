@@ -1,5 +1,5 @@
-// What the libFuzzer targets share: a fresh headless machine, and the input as a scratch file
-// for the readers that take a file name.
+// What the libFuzzer targets share: a fresh headless machine set up once, the input as a scratch
+// file for the readers that take a file name, and the checks every input must pass.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,20 @@ inline void fresh_machine() {
     config.platform = "headless";
     korvex::platform::machine_reset(config);
     korvex::state_reset();
+}
+
+// Sets up, on the first input, the machine every input of this process's target runs on: a
+// fresh headless one on which `ready` (lib_init, layers, ...) must succeed.
+inline void start_once(bool (*ready)()) {
+    static const bool started = (fresh_machine(), ready());
+    if (!started) std::abort();
+}
+
+// A property every input must keep: the fuzzer stops on the first input that breaks one.
+inline void check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "broken: %s\n", what);
+    std::abort();
 }
 
 // One scratch file per process (fuzzers may run side by side), removed at exit.

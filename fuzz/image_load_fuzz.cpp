@@ -18,9 +18,8 @@ const char* const output_path = output.path();
 constexpr int16_t LAYER = LAYER_BASE(0), COPY = LAYER_BASE(1), EMS_LAYER = 1;
 constexpr size_t WINDOW_BYTES = 65536, LAYER_BYTES = 64000;
 
-void start() {
-    fuzz::fresh_machine();
-    if (lib_init(1, 0, 0) != 0 || !base_layer_alloc(0) || !base_layer_alloc(1)) std::abort();
+bool ready() {
+    return lib_init(1, 0, 0) == 0 && base_layer_alloc(0) && base_layer_alloc(1);
 }
 
 // The load maps the layer's pages already in the window, so nothing else touches the poisoned
@@ -36,11 +35,7 @@ void load_into_expanded_memory(int16_t x, int16_t y) {
     fuzz::check_closed();
 }
 
-void check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "round trip failed: %s\n", what);
-    std::abort();
-}
+using fuzz::check;
 
 void round_trip(int16_t width, int16_t height, const uint8_t* palette) {
     if (width > 320 || height > 200) return;
@@ -48,27 +43,27 @@ void round_trip(int16_t width, int16_t height, const uint8_t* palette) {
     for (int16_t format : {IMAGE_MEMORY, IMAGE_BMP, IMAGE_PCX}) {
         check(image_save(LAYER, 0, 0, static_cast<int16_t>(width - 1),
                          static_cast<int16_t>(height - 1), output_path, palette, format) == 0,
-              "save");
+              "round trip: save");
         layer_clear(COPY);
         uint8_t back[768];
         std::memcpy(back, palette, 768);
         int16_t w = 0, h = 0;
-        check(image_load(COPY, 0, 0, output_path, back, &w, &h) == 0, "load");
-        check(w == width && h == height, "size");
+        check(image_load(COPY, 0, 0, output_path, back, &w, &h) == 0, "round trip: load");
+        check(w == width && h == height, "round trip: size");
         // BMP and PCX keep 6-bit values only.
         for (int i = 0; i < 768; ++i)
-            check((format == IMAGE_MEMORY ? palette[i] : (palette[i] & 63)) == back[i], "palette");
+            check((format == IMAGE_MEMORY ? palette[i] : (palette[i] & 63)) == back[i],
+                  "round trip: palette");
         const uint8_t* copy = layer_map(COPY);
         for (int y = 0; y < height; ++y)
-            check(std::memcmp(pixels + 320 * y, copy + 320 * y, width) == 0, "pixels");
+            check(std::memcmp(pixels + 320 * y, copy + 320 * y, width) == 0, "round trip: pixels");
     }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool started = (start(), true);
-    (void)started;
+    fuzz::start_once(ready);
     input.write(data, size);
 
     static const int16_t places[][2] = {{0, 0}, {-7, 190}, {300, -3}, {-400, 50}, {319, 199}};

@@ -11,11 +11,10 @@ namespace {
 const fuzz::ScratchFile input(".wav");
 const char* const input_path = input.path();
 
-void start() {
-    fuzz::fresh_machine();
+bool ready() {
     static const char env[] = "BLASTER=A220 I7 D1\0";
     headless_environment_set(env, sizeof env);
-    if (lib_init(1, 2, 0) != 0 || sound_init(1, 4, 22050, -1, -1, -1) != 0) std::abort();
+    return lib_init(1, 2, 0) == 0 && sound_init(1, 4, 22050, -1, -1, -1) == 0;
 }
 
 uint32_t le(const uint8_t* p, int n) {
@@ -35,8 +34,7 @@ void play(int16_t slot, const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool started = (start(), true);
-    (void)started;
+    fuzz::start_once(ready);
     input.write(data, size);
 
     if (sound_load_wav(1, input_path) == 0) {

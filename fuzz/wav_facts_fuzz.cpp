@@ -13,16 +13,14 @@ namespace {
 
 const fuzz::ScratchFile input(".wav");
 
-void start() {
-    fuzz::fresh_machine();
-    if (lib_init(0, 1, 0) != 0) std::abort();
+bool ready() {
+    return lib_init(0, 1, 0) == 0;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool started = (start(), true);
-    (void)started;
+    fuzz::start_once(ready);
     input.write(data, size);
     tool::WavFacts f = tool::wav_facts(input.path());
     if (tool::wav_fix(input.path(), f).empty()) std::abort();
