@@ -29,6 +29,12 @@ class ImageTest : public Korvex {
     int16_t load_bytes(const Bytes& file, int16_t x = 0, int16_t y = 0) {
         return load(scratch.write("picture", file), x, y);
     }
+    // The first `keep` bytes of `whole` loaded over fresh sentinels: a file that ends early.
+    int16_t load_cut(const Bytes& whole, size_t keep) {
+        std::memset(layer, LAYER_SENTINEL, 64000);
+        std::memset(palette, PALETTE_SENTINEL, sizeof palette);
+        return load_bytes(Bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(keep)));
+    }
 
     // The picture's pixels as they should land at (x, y), everything else still the sentinel.
     ::testing::AssertionResult shows(const Picture& p, int x, int y) const {

@@ -164,9 +164,7 @@ TEST_F(PcxLoad, FileEndingEarlyKeepsWhatWasReadAndReportsAReadError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::memset(layer, LAYER_SENTINEL, 64000);
-        std::memset(palette, PALETTE_SENTINEL, 768);
-        EXPECT_EQ(load_bytes(Bytes(whole.begin(), whole.begin() + c.keep)), 2);
+        EXPECT_EQ(load_cut(whole, c.keep), 2);
         EXPECT_EQ(error_code(), 5);
         EXPECT_EQ(width, 4);
         for (int i = 0; i < 8; ++i)

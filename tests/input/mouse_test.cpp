@@ -18,6 +18,31 @@ HeadlessMouseState service_state() {
     return s;
 }
 
+// The pointer where the program reads it, in screen pixels.
+::testing::AssertionResult pointer_at(int16_t x, int16_t y) {
+    int16_t got_x = mouse_x(), got_y = mouse_y();
+    if (got_x == x && got_y == y) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the pointer reads (" << got_x << ", " << got_y
+                                         << "), not (" << x << ", " << y << ")";
+}
+
+// What vga_init and mouse_reset leave at the service: the arrow with its hot spot at its tip,
+// the whole screen (columns doubled) and the driver's own speed.
+::testing::AssertionResult service_defaults(const HeadlessMouseState& s) {
+    auto failure = [](const char* what, int got) {
+        return ::testing::AssertionFailure() << what << " is " << got;
+    };
+    if (s.hot_x != 0 || s.hot_y != 0)
+        return failure("the hot spot's x", s.hot_x) << ", y " << s.hot_y;
+    if (std::memcmp(s.masks, MOUSE_POINTER_DEFAULT, 64) != 0)
+        return ::testing::AssertionFailure() << "the pointer's masks are not the default arrow";
+    if (s.x_min != 0 || s.x_max != 639) return failure("x_min", s.x_min) << ", x_max " << s.x_max;
+    if (s.y_min != 0 || s.y_max != 199) return failure("y_min", s.y_min) << ", y_max " << s.y_max;
+    if (s.ratio_x != 8 || s.ratio_y != 16)
+        return failure("ratio_x", s.ratio_x) << ", ratio_y " << s.ratio_y;
+    return ::testing::AssertionSuccess();
+}
+
 uint32_t all_calls() {
     uint32_t n = 0;
     for (uint16_t f = 0; f < 16; ++f) n += headless_mouse_calls(f);
@@ -57,8 +82,7 @@ TEST_F(Korvex, MouseWithoutDriverAnswersZeroAndCallsNothing) {
     headless_mouse_move(200, 100);
     headless_mouse_button(0, 1);
     headless_mouse_button(1, 1);
-    EXPECT_EQ(mouse_x(), 0);
-    EXPECT_EQ(mouse_y(), 0);
+    EXPECT_TRUE(pointer_at(0, 0));
     EXPECT_EQ(mouse_left(), 0);
     EXPECT_EQ(mouse_right(), 0);
     EXPECT_EQ(state.mouse.mouse_visible, 0);
@@ -108,20 +132,11 @@ TEST_F(Korvex, MouseStartUpRegistersTheCallbackAndVgaInitPreparesTheMode) {
     m.set_shape(7, 7, odd);
     vga_init();
     s = service_state();
-    EXPECT_EQ(s.x_min, 0);
-    EXPECT_EQ(s.x_max, 639);
-    EXPECT_EQ(s.y_min, 0);
-    EXPECT_EQ(s.y_max, 199);
-    EXPECT_EQ(s.hot_x, 0);
-    EXPECT_EQ(s.hot_y, 0);
-    EXPECT_EQ(std::memcmp(s.masks, MOUSE_POINTER_DEFAULT, 64), 0);
-    EXPECT_EQ(s.ratio_x, 8);
-    EXPECT_EQ(s.ratio_y, 16);
+    EXPECT_TRUE(service_defaults(s));
     EXPECT_EQ(s.visible, 0);
     EXPECT_EQ(headless_mouse_calls(0x01), 0u);
     // Position and buttons read 0 until the first event.
-    EXPECT_EQ(mouse_x(), 0);
-    EXPECT_EQ(mouse_y(), 0);
+    EXPECT_TRUE(pointer_at(0, 0));
     EXPECT_EQ(mouse_left(), 0);
 }
 
@@ -146,8 +161,7 @@ TEST_F(Mouse, QueriesHalveTheServiceColumn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raw_x);
         headless_mouse_move_raw(c.raw_x, c.raw_y);
-        EXPECT_EQ(mouse_x(), c.x);
-        EXPECT_EQ(mouse_y(), c.y);
+        EXPECT_TRUE(pointer_at(c.x, c.y));
     }
     headless_mouse_move(319, 199);
     EXPECT_EQ(mouse_x(), 319);
@@ -159,8 +173,7 @@ TEST_F(Mouse, MoveIsSeenAtOnce) {
     // Stored before any service point.
     EXPECT_EQ(state.mouse.raw_mouse_x, 200);
     EXPECT_EQ(state.mouse.raw_mouse_y, 50);
-    EXPECT_EQ(mouse_x(), 100);
-    EXPECT_EQ(mouse_y(), 50);
+    EXPECT_TRUE(pointer_at(100, 50));
     HeadlessMouseState s = service_state();
     EXPECT_EQ(s.x, 200);
     EXPECT_EQ(s.y, 50);
@@ -220,8 +233,7 @@ TEST_F(Mouse, RangeKeepsThePointerInside) {
     EXPECT_EQ(s.y_min, 20);
     EXPECT_EQ(s.y_max, 150);
     // The pointer stood at (0, 0): the service moved it in and says so.
-    EXPECT_EQ(mouse_x(), 10);
-    EXPECT_EQ(mouse_y(), 20);
+    EXPECT_TRUE(pointer_at(10, 20));
 
     struct Case {
         int16_t x, y, want_x, want_y;
@@ -229,13 +241,11 @@ TEST_F(Mouse, RangeKeepsThePointerInside) {
     for (const Case& c : moves) {
         SCOPED_TRACE(c.x);
         headless_mouse_move(c.x, c.y);
-        EXPECT_EQ(mouse_x(), c.want_x);
-        EXPECT_EQ(mouse_y(), c.want_y);
+        EXPECT_TRUE(pointer_at(c.want_x, c.want_y));
     }
     // Placed outside the range by the program: clamped, and the queries follow the pointer.
     mouse_move(5, 199);
-    EXPECT_EQ(mouse_x(), 10);
-    EXPECT_EQ(mouse_y(), 150);
+    EXPECT_TRUE(pointer_at(10, 150));
     s = service_state();
     EXPECT_EQ(s.x, 20);
     EXPECT_EQ(s.y, 150);
@@ -255,16 +265,7 @@ TEST_F(Mouse, ShapeDoublesTheHotSpotAndResetRestoresTheMode) {
     mouse_range(50, 50, 60, 60);
     mouse_speed(2, 2);
     mouse_reset();
-    s = service_state();
-    EXPECT_EQ(s.hot_x, 0);
-    EXPECT_EQ(s.hot_y, 0);
-    EXPECT_EQ(std::memcmp(s.masks, MOUSE_POINTER_DEFAULT, 64), 0);
-    EXPECT_EQ(s.x_min, 0);
-    EXPECT_EQ(s.x_max, 639);
-    EXPECT_EQ(s.y_min, 0);
-    EXPECT_EQ(s.y_max, 199);
-    EXPECT_EQ(s.ratio_x, 8);
-    EXPECT_EQ(s.ratio_y, 16);
+    EXPECT_TRUE(service_defaults(service_state()));
 }
 
 TEST_F(Mouse, SpeedHalvesTheHorizontalCount) {
@@ -322,8 +323,7 @@ TEST_F(Mouse, NoEventsAfterLibClose) {
 
     headless_mouse_move(10, 10);
     headless_mouse_button(0, 1);
-    EXPECT_EQ(mouse_x(), 100);
-    EXPECT_EQ(mouse_y(), 50);
+    EXPECT_TRUE(pointer_at(100, 50));
     EXPECT_EQ(mouse_left(), 0);
 
     // A second start finds the mouse again, and show shows (the library's view held).
