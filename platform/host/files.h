@@ -56,7 +56,14 @@ class File {
     File() = default;
     ~File() { close(); }
     File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = NONE; }
-    File& operator=(File&& other) noexcept;
+    File& operator=(File&& other) noexcept {
+        if (this != &other) {
+            close();
+            handle_ = other.handle_;
+            other.handle_ = NONE;
+        }
+        return *this;
+    }
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 

@@ -79,15 +79,6 @@ std::string last_error() {
     return std::strerror(errno);
 }
 
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = NONE;
-    }
-    return *this;
-}
-
 File File::open_read(const std::string& path, bool no_wait) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (no_wait ? O_NONBLOCK : 0));
     return File(fd < 0 ? NONE : fd);

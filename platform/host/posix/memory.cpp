@@ -59,23 +59,6 @@ bool AliasWindow::show(size_t offset, size_t size, const AliasPages* pages, size
     return p != MAP_FAILED;
 }
 
-#else // no memory files: the copy form only
-
-bool page_alias_available() {
-    return false;
-}
-AliasPages::~AliasPages() = default;
-bool AliasPages::create(size_t) {
-    return false;
-}
-AliasWindow::~AliasWindow() = default;
-bool AliasWindow::create(size_t) {
-    return false;
-}
-bool AliasWindow::show(size_t, size_t, const AliasPages*, size_t) {
-    return false;
-}
-
-#endif
+#endif // elsewhere no memory files: the copy form only (platform/host/no_page_alias.cpp)
 
 } // namespace korvex::host

@@ -139,15 +139,6 @@ std::string last_error() {
     return std::strerror(errno);
 }
 
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = NONE;
-    }
-    return *this;
-}
-
 File File::open_read(const std::string& path, bool) {
     HANDLE h = CreateFileW(win32::wide_path(path).c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -14,20 +14,6 @@ void aligned_free(void* block) {
 
 // Showing a file mapping's view at a chosen address in place of other memory needs the
 // placeholder calls of Windows 10 1803 on; the copy form does everything the alias form does, so
-// the alias form is not offered here.
-bool page_alias_available() {
-    return false;
-}
-AliasPages::~AliasPages() = default;
-bool AliasPages::create(size_t) {
-    return false;
-}
-AliasWindow::~AliasWindow() = default;
-bool AliasWindow::create(size_t) {
-    return false;
-}
-bool AliasWindow::show(size_t, size_t, const AliasPages*, size_t) {
-    return false;
-}
+// the alias form is not offered here (platform/host/no_page_alias.cpp).
 
 } // namespace korvex::host
