@@ -6,9 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "image/image_test_support.h"
-#include "support/posix_shell.h"
-#include "tools/tool_run.h"
+#include "tools/tool_test.h"
 
 namespace korvex::test {
 
@@ -61,21 +59,11 @@ Bytes png_sized(Bytes png, uint32_t w, uint32_t h) {
 
 } // namespace
 
-class ConvertForeign : public ImageTest {
+class ConvertForeign : public ToolTest {
   protected:
-    void SetUp() override {
-        ImageTest::SetUp();
-        KORVEX_NEEDS_POSIX_SHELL();
-    }
-    int run(const std::string& arguments) {
-        ToolResult r = run_tool(arguments, scratch);
-        err_ = r.err;
-        return r.status;
-    }
     static std::string data(const char* name) {
         return std::string("'" KORVEX_TEST_DATA "/tools/") + name + "'";
     }
-    std::string arg(const std::string& name) { return "'" + scratch.path(name) + "'"; }
     // Converts and loads the result; false when either fails.
     ::testing::AssertionResult converted(const std::string& in, const std::string& out,
                                          const std::string& options = "") {
@@ -91,7 +79,6 @@ class ConvertForeign : public ImageTest {
         int i = index(x, y);
         return {expand6(palette[i * 3]), expand6(palette[i * 3 + 1]), expand6(palette[i * 3 + 2])};
     }
-    std::string err_;
 };
 
 TEST_F(ConvertForeign, IndexedPngAndGifKeepTheirPicture) {

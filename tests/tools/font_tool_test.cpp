@@ -4,9 +4,7 @@
 
 #include <filesystem>
 
-#include "image/image_test_support.h"
-#include "support/posix_shell.h"
-#include "tools/tool_run.h"
+#include "tools/tool_test.h"
 
 namespace korvex::test {
 
@@ -47,21 +45,11 @@ Bytes psf2(int rows, int count, const std::function<Glyph(int)>& glyph,
 
 } // namespace
 
-class FontTool : public ImageTest {
+class FontTool : public ToolTest {
   protected:
-    void SetUp() override {
-        ImageTest::SetUp();
-        KORVEX_NEEDS_POSIX_SHELL();
-    }
-    int run(const std::string& arguments) {
-        ToolResult r = run_tool(arguments, scratch);
-        err = r.err;
-        return r.status;
-    }
-    std::string arg(const std::string& name) { return "'" + scratch.path(name) + "'"; }
     // Makes the font and reads it back, as font_load does.
     Bytes font(const std::string& in, const std::string& options = "") {
-        EXPECT_EQ(run("font " + in + " " + arg("out.fnt") + " " + options), 0) << err;
+        EXPECT_EQ(run("font " + in + " " + arg("out.fnt") + " " + options), 0) << err_;
         Bytes f = file_bytes(scratch.path("out.fnt"));
         EXPECT_EQ(f.size(), size_t(FONT_RECORD_SIZE));
         EXPECT_EQ(font_load(scratch.path("out.fnt").c_str()), 0);
@@ -70,7 +58,6 @@ class FontTool : public ImageTest {
     }
     static uint8_t row(const Bytes& f, int c, int r) { return f[size_t(c) * 8 + size_t(r)]; }
     static int width(const Bytes& f, int c) { return f[2048 + size_t(c)]; }
-    std::string err;
 };
 
 TEST_F(FontTool, PsfGlyphsAreMovedLeftAndMeasured) {
@@ -117,7 +104,7 @@ TEST_F(FontTool, TheUnicodeTableFindsEachCharactersGlyph) {
     EXPECT_EQ(ink_rows('A'), 6);
     EXPECT_EQ(ink_rows(0x82), 8);
     EXPECT_EQ(ink_rows('B'), 0); // only in a sequence
-    EXPECT_NE(err.find("252 of the 256 characters have no glyph"), std::string::npos) << err;
+    EXPECT_NE(err_.find("252 of the 256 characters have no glyph"), std::string::npos) << err_;
 }
 
 TEST_F(FontTool, TallAndGzippedFontsAndDebiansOwn) {
@@ -132,7 +119,8 @@ TEST_F(FontTool, TallAndGzippedFontsAndDebiansOwn) {
     Bytes f = font(arg("tall.psf.gz"));
     EXPECT_EQ(f[2304], 8);
     for (int r = 0; r < 8; ++r) EXPECT_EQ(row(f, 'x', r), 0xFF) << r;
-    EXPECT_NE(err.find("the glyphs are 16 rows high; 8 of their rows are kept"), std::string::npos);
+    EXPECT_NE(err_.find("the glyphs are 16 rows high; 8 of their rows are kept"),
+              std::string::npos);
 
     const char* debian = "/usr/share/consolefonts/Lat15-VGA8.psf.gz";
     if (!std::filesystem::exists(debian))
@@ -164,7 +152,7 @@ TEST_F(FontTool, AGlyphGridPictureAndThePreview) {
     }
 
     // The preview: cell (c % 16, c / 16) at (4 + 12 col, 4 + 11 row), the glyph in colour 1.
-    ASSERT_EQ(run("font --preview " + arg("out.fnt") + " " + arg("preview.bmp")), 0) << err;
+    ASSERT_EQ(run("font --preview " + arg("out.fnt") + " " + arg("preview.bmp")), 0) << err_;
     std::memset(layer, LAYER_SENTINEL, 64000);
     ASSERT_EQ(load(scratch.path("preview.bmp")), 0);
     int c = 'A', x0 = 4 + (c % 16) * 12, y0 = 4 + (c / 16) * 11;
@@ -222,7 +210,7 @@ TEST_F(FontTool, RefusalsSayWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         EXPECT_EQ(run(c.arguments), c.status);
-        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_NE(err_.find(c.says), std::string::npos) << err_;
     }
     EXPECT_FALSE(std::filesystem::exists(scratch.path("o.fnt")));
 }

@@ -2,17 +2,15 @@
 // a usage error (never CLI11's own codes), names its inputs IN and outputs OUT, and shows an
 // example in its --help. korvex info tells every kind of file the library reads by content.
 
-#include "image/image_test_support.h"
-#include "support/posix_shell.h"
-#include "tools/tool_run.h"
+#include "tools/tool_test.h"
 
 namespace korvex::test {
 
-class ToolStyle : public ImageTest {
+class ToolStyle : public ToolTest {
   protected:
     void SetUp() override {
-        ImageTest::SetUp();
-        KORVEX_NEEDS_POSIX_SHELL();
+        ToolTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         std::memset(layer, 3, 64000);
         Picture p = pattern(16, 16);
         ASSERT_EQ(image_save(PICTURE_LAYER, 0, 0, 15, 15, scratch.path("pic.bmp").c_str(),
@@ -26,13 +24,6 @@ class ToolStyle : public ImageTest {
                   0)
             << err_;
     }
-    int run(const std::string& arguments) {
-        ToolResult r = run_tool(arguments, scratch);
-        out_ = r.out, err_ = r.err;
-        return r.status;
-    }
-    std::string arg(const std::string& name) { return "'" + scratch.path(name) + "'"; }
-    std::string out_, err_;
 };
 
 TEST_F(ToolStyle, EverySubcommandEndsZeroOneOrTwo) {
