@@ -64,7 +64,9 @@ case_() {
 }
 
 C=0xC000013A
-# Windowed, wine takes about 2 s to end any process that had a window (an Esc as much).
+# Windowed, every end takes about 2 s under wine (an Esc's as much): lib_close hides the window,
+# and wine's X driver waits 2 s for the hidden window's withdrawal, which no window manager
+# confirms under Xvfb ("wait_for_withdrawn_state ... timed out").
 line="" case_ headless ctrl-c retrace $C 1000
 line="close request" case_ headless ctrl-c retrace 0x00000009 1000 --close-handler
 line="did not stop when asked" case_ headless ctrl-c busy $C 4500
