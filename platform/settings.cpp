@@ -1,6 +1,9 @@
 #include "platform/settings.h"
 
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/backend.h"
 
 namespace korvex::platform {
 
@@ -161,12 +164,19 @@ constexpr const char* CONTROLLER_MAPPING =
     "  positions        linear: joystick_x and joystick_y report about 79 (left or up),\n"
     "                   439 (centred) and 799 (right or down); no controller: not connected\n";
 
+// What an unset or refused setting comes to in this build: the table's fallback, but for the
+// backend, this build's default (the table's first row: win32 on Windows, headless without SDL2).
+const char* fallback_in_use(const Setting& s) {
+    if (std::strcmp(s.name, "KORVEX_PLATFORM") == 0) return backend_table().front().name;
+    return s.fallback;
+}
+
 std::string settings_help_text() {
     std::string out;
     for (const Setting& s : TABLE) {
         out += "  " + std::string(s.name) + "=" + (s.kind == K::number ? s.values : expected(s));
         out += "\n      " + std::string(s.help);
-        if (*s.fallback) out += std::string(" (default ") + s.fallback + ")";
+        if (*s.fallback) out += std::string(" (default ") + fallback_in_use(s) + ")";
         out += "\n";
     }
     return out + "\n" + CONTROLLER_MAPPING;
@@ -193,7 +203,8 @@ bool Settings::set(std::string_view name, std::string_view value) {
         for (char& c : shown)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
         problems_ += std::string(row.name) + "=\"" + shown + "\" is not valid: expected " +
-                     expected(row) + "; using " + (*row.fallback ? row.fallback : "none") + "\n";
+                     expected(row) + "; using " + (*row.fallback ? fallback_in_use(row) : "none") +
+                     "\n";
         return false;
     }
     values_[i] = value;

@@ -266,6 +266,10 @@ static int options_read(int argc, char** argv, Options* o, char* folder, size_t 
     }
     if (!o->data) { /* the game's own folder */
         const char* slash = strrchr(argv[0], '/');
+#ifdef _WIN32
+        const char* back = strrchr(argv[0], '\\'); /* Windows names it with either */
+        if (back && (!slash || back > slash)) slash = back;
+#endif
         size_t length = slash ? (size_t)(slash - argv[0]) : 0;
         if (length == 0 || length >= size)
             snprintf(folder, size, slash ? "/" : ".");

@@ -20,6 +20,12 @@
  * or 1 when the display went away (after one line saying so). This holds on every backend and
  * in every wait. A program that does not reach a service point within 3 seconds of a signal, or
  * is sent a second one before it did, ends at once with that status.
+ * On Windows the console's events take the signals' place: Ctrl+C, Ctrl+Break, the console
+ * closed, logoff and shutdown end the program with status 0xC000013A (STATUS_CONTROL_C_EXIT,
+ * what Windows ends an unprepared console program with), after the same close request and grace
+ * (a console that closes, or a session that ends, gives the process about 5 s in all). The window
+ * destroyed from outside the program, or the session ending under it, counts as the display
+ * going away (status 1).
  *
  * No window. When the SDL backend cannot open its window (no display, no SDL2), the program
  * runs on without one and the library says so once on stderr, unless the program asked first:

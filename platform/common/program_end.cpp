@@ -1,9 +1,12 @@
 #include "platform/common/program_end.h"
 
 #include <atomic>
+#include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #define KORVEX_POSIX_SIGNALS 1
@@ -18,8 +21,10 @@ namespace korvex::platform {
 
 namespace {
 
-// -1: none raised. Lock-free, so a signal handler may store it.
-std::atomic<int> raised{-1};
+// NONE: none raised. Lock-free, so a signal handler may store it. (Windows' statuses are
+// negative as ints.)
+constexpr int NONE = INT_MIN;
+std::atomic<int> raised{NONE};
 std::atomic<bool> ending{false};
 bool in_close_handler = false;
 #ifdef KORVEX_POSIX_SIGNALS
@@ -37,26 +42,17 @@ void on_alarm(int) {
 }
 #endif
 
-#ifndef __EMSCRIPTEN__
+#ifdef KORVEX_POSIX_SIGNALS
 void on_signal(int signo) {
     int status = 128 + signo;
-    int none = -1;
-    if (!raised.compare_exchange_strong(none, status)) {
-        // Asked again before the program took the first request: it is not listening.
-        if (!ending.load()) std::_Exit(status);
-        return;
-    }
-    service_due.store(true, std::memory_order_relaxed);
-#ifdef KORVEX_POSIX_SIGNALS
+    if (!end_outside_request(status)) return;
     if (watchdog) {
         watched_status.store(status);
         host::alarm_after(END_GRACE_S);
     }
-#endif
 }
 
 void install(int signo) {
-#ifdef KORVEX_POSIX_SIGNALS
     struct sigaction old {};
     if (sigaction(signo, nullptr, &old) != 0 || old.sa_handler != SIG_DFL ||
         (old.sa_flags & SA_SIGINFO))
@@ -66,12 +62,22 @@ void install(int signo) {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0; // no SA_RESTART: a blocking call of the program returns and sees it
     sigaction(signo, &sa, nullptr);
-#else
-    auto old = std::signal(signo, on_signal);
-    if (old != SIG_DFL) std::signal(signo, old);
-#endif
 }
-#endif // __EMSCRIPTEN__
+#endif // KORVEX_POSIX_SIGNALS
+
+#ifdef _WIN32
+// On a thread Windows started for the event. Ctrl+C and Ctrl+Break return at once, a thread of
+// ours watching the grace (wine calls the handlers one after the other: a second Ctrl+C must
+// find this one returned); the console's closing, logoff and shutdown wait here for the
+// program's end, since Windows ends the process when this returns (or 5 s after the event).
+void on_console_event(bool session_ends) {
+    if (!end_outside_request(END_STATUS_CONSOLE)) return;
+    if (session_ends)
+        end_request_watch(END_STATUS_CONSOLE, true);
+    else
+        std::thread([] { end_request_watch(END_STATUS_CONSOLE, false); }).detach();
+}
+#endif
 
 } // namespace
 
@@ -79,10 +85,16 @@ void end_signals_install() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-#ifdef __EMSCRIPTEN__
-    return; // the page ends the program
-#else
-#ifdef KORVEX_POSIX_SIGNALS
+#if defined(_WIN32)
+    // A program with its own SIGINT handler (the C library's, itself a console handler) keeps it;
+    // one that ignores Ctrl+C (SetConsoleCtrlHandler(NULL, TRUE), or started so) is not sent it.
+    auto old = std::signal(SIGINT, SIG_DFL);
+    if (old != SIG_DFL) {
+        std::signal(SIGINT, old);
+        return;
+    }
+    host::console_events_handle(on_console_event);
+#elif defined(KORVEX_POSIX_SIGNALS)
     struct sigaction old {};
     if (sigaction(SIGALRM, nullptr, &old) == 0 && old.sa_handler == SIG_DFL &&
         !(old.sa_flags & SA_SIGINFO)) {
@@ -92,30 +104,56 @@ void end_signals_install() {
         sigaction(SIGALRM, &sa, nullptr);
         watchdog = true;
     }
-#endif
     install(SIGINT);
     install(SIGTERM);
-#endif
+#endif // the page ends the program
 }
 
 void end_request_raise(int status) {
-    int none = -1;
+    int none = NONE;
     if (raised.compare_exchange_strong(none, status))
         service_due.store(true, std::memory_order_relaxed);
 }
 
+bool end_outside_request(int status) {
+    int none = NONE;
+    if (!raised.compare_exchange_strong(none, status)) {
+        // Asked again before the program took the first request: it is not listening.
+        if (!ending.load()) std::_Exit(status);
+        return false;
+    }
+    service_due.store(true, std::memory_order_relaxed);
+    return true;
+}
+
+void end_request_watch(int status, bool until_end) {
+    using namespace std::chrono;
+    auto give_up = steady_clock::now() + seconds(END_GRACE_S);
+    while (steady_clock::now() < give_up) {
+        if (!until_end && raised.load() == NONE) return;
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    end_now(status);
+}
+
+void end_now(int status) {
+    static const char line[] = "korvex: the program did not stop when asked to; ending it\n";
+    host::error_write_signal_safe(line, sizeof line - 1);
+    std::_Exit(status); // no flush: the program's thread may hold a stream's lock
+}
+
 bool end_request_pending() {
-    return raised.load(std::memory_order_relaxed) >= 0;
+    return raised.load(std::memory_order_relaxed) != NONE;
 }
 
 void end_request_take() {
     int status = raised.load();
-    if (status < 0) return;
+    if (status == NONE) return;
     if (in_close_handler) return; // taken when the handler returns
 #ifdef KORVEX_POSIX_SIGNALS
     if (watchdog) host::alarm_after(0);
 #endif
-    raised.store(-1);
+    raised.store(NONE);
     close_request_take(status);
 }
 

@@ -10,6 +10,12 @@
 //   window closed     0
 //   display lost      1 (after one line saying so)
 //   SIGINT, SIGTERM   128 + the signal's number (130, 143), as a shell reports a killed program
+//   Windows' console  END_STATUS_CONSOLE for Ctrl+C, Ctrl+Break, the console closed, logoff and
+//   events            shutdown: what Windows' own handling ends a console program with
+//
+// On Windows the window going away (destroyed from outside, the session ending) is the display
+// lost. A console's closing, logoff and shutdown end the process about 5 s after the event
+// whatever the program does: the close handler runs, and the program ends END_GRACE_S after.
 //
 // A program that takes no request for END_GRACE_S seconds (busy without service points, blocked
 // outside the library), or a second signal before the first was taken, ends at once with the
@@ -23,6 +29,8 @@ namespace korvex::platform {
 
 constexpr int END_STATUS_CLOSED = 0;
 constexpr int END_STATUS_DISPLAY_LOST = 1;
+// STATUS_CONTROL_C_EXIT, 0xC000013A (a shell under wine sees its low byte, 58).
+constexpr int END_STATUS_CONSOLE = static_cast<int>(0xC000013Au);
 constexpr unsigned END_GRACE_S = 3;
 
 // Installs the library's SIGINT and SIGTERM handlers, once per process, each only where the
@@ -33,6 +41,16 @@ void end_signals_install();
 // before one is taken wins.
 void end_request_raise(int status);
 bool end_request_pending();
+// An outside request (a signal, a console event) to end with `status`, from a handler: true when
+// it is raised now; false when one was already raised and is not taken yet, which, unless the
+// program is ending already, ends the program at once (it is not listening). Async-signal-safe.
+bool end_outside_request(int status);
+// From a thread other than the program's, after a request was raised: returns once the program
+// took it (never when `until_end`: the process ends first); not taken (or not ended) within
+// END_GRACE_S seconds, ends the program at once with `status` and one line.
+void end_request_watch(int status, bool until_end);
+// That end: one line, then _Exit(status).
+[[noreturn]] void end_now(int status);
 // On the program's thread, at a service point: a raised request goes to the close handler, or
 // ends the program.
 void end_request_take();

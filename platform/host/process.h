@@ -32,6 +32,13 @@ bool superuser();
 void error_write_signal_safe(const char* text, unsigned bytes);
 void alarm_after(unsigned seconds);
 
+// Windows' console control events (Ctrl+C, Ctrl+Break, the console closed, logoff, shutdown)
+// go to `handler`, on a thread Windows starts for each event, with whether the session ends with
+// it (the console closed, logoff, shutdown: Windows ends the process about 5 s after, whatever
+// the handler does). Windows' own handling of them (the process ends at once) is then off.
+// False where there are no such events (POSIX: those are signals).
+bool console_events_handle(void (*handler)(bool session_ends));
+
 // Sets (or, with value nullptr, removes) a variable for this process and what it starts.
 void environment_set(const char* name, const char* value);
 

@@ -1,6 +1,5 @@
 #include "platform/sdl/sdl_controllers.h"
 
-#include "platform/scheduler.h"
 // Last: it routes the SDL calls below through the library loaded at run time.
 #include "platform/sdl/sdl_api.h"
 
@@ -57,37 +56,19 @@ std::unique_ptr<Controllers> Controllers::open(TimePoint epoch, std::string& err
     std::mutex m;
     std::condition_variable cv;
     bool started = false;
-    c->thread_ = std::thread([&, self = c.get()] { self->run(error, m, cv, started); });
+    c->sticks_.start([&, self = c.get()] { self->run(error, m, cv, started); });
     std::unique_lock lock(m);
     cv.wait(lock, [&] { return started; });
     if (!error.empty()) {
-        c->thread_.join();
+        lock.unlock();
+        c->sticks_.stop();
         return nullptr;
     }
     return c;
 }
 
 Controllers::~Controllers() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    stop_cv_.notify_one();
-    thread_.join();
-}
-
-uint64_t Controllers::now_ns() const {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now() - epoch_)
-                                     .count());
-}
-
-void Controllers::take(std::vector<StickChange>& out) {
-    if (!waiting()) return;
-    std::lock_guard lock(mutex_);
-    out.insert(out.end(), changes_.begin(), changes_.end());
-    changes_.clear();
-    waiting_.store(false, std::memory_order_release);
+    sticks_.stop();
 }
 
 // One look at the devices: lost ones give up their place, new ones take a free one, and a
@@ -117,18 +98,7 @@ void Controllers::scan(Devices& d) {
     }
     JoystickInput sticks[2];
     sticks_from_pads(Devices::read(d.places[0]), Devices::read(d.places[1]), sticks);
-    uint64_t now = now_ns();
-    bool changed = false;
-    std::lock_guard lock(mutex_);
-    for (int s = 0; s < 2; ++s) {
-        if (sticks[s] == published_[s]) continue;
-        published_[s] = sticks[s];
-        changes_.push_back({now, s, sticks[s]});
-        changed = true;
-    }
-    if (!changed) return;
-    waiting_.store(true, std::memory_order_release);
-    service_due.store(true, std::memory_order_relaxed);
+    sticks_.publish(sticks, sticks_.now_ns());
 }
 
 void Controllers::run(std::string& error, std::mutex& m, std::condition_variable& cv,
@@ -154,18 +124,9 @@ void Controllers::run(std::string& error, std::mutex& m, std::condition_variable
         if (SDL_WasInit(0) == 0) SDL_Quit();
         return;
     }
-    std::unique_lock lock(mutex_);
-    while (!stop_) {
-        // With none plugged in, only a new one is looked for: less often, as it costs a wake.
-        bool any = d.places[0].joystick || d.places[1].joystick;
-        stop_cv_.wait_for(lock, std::chrono::nanoseconds(any ? POLL_NS : LOOK_FOR_NEW_NS),
-                          [this] { return stop_; });
-        if (stop_) break;
-        lock.unlock();
+    // With none plugged in, only a new one is looked for: less often, as it costs a wake.
+    while (sticks_.pause(d.places[0].joystick || d.places[1].joystick ? POLL_NS : LOOK_FOR_NEW_NS))
         scan(d);
-        lock.lock();
-    }
-    lock.unlock();
     for (Devices::Place& p : d.places) Devices::close(p);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     // The last part of SDL still running frees what SDL keeps until SDL_Quit (its hints).

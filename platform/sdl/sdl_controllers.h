@@ -12,21 +12,19 @@
 // The thread owns SDL's joystick subsystems and keeps their events out of SDL's queue, so the
 // window thread's event loop never sees them: it polls the devices (SDL_JoystickUpdate finds
 // new and lost ones too) every POLL_NS (LOOK_FOR_NEW_NS while none is plugged in), and hands each
-// change of either stick, stamped with the moment it was seen, to the program's thread through
-// take(), as the window does with keys.
+// change of either stick to the program's thread through take() (platform/common/stick_thread.h).
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/common/pad_sticks.h"
+#include "platform/common/stick_thread.h"
 
 namespace korvex::platform::sdl {
 
@@ -48,24 +46,16 @@ class Controllers {
     Controllers& operator=(const Controllers&) = delete;
 
     // Called from the program's thread: the changes since the last call, oldest first.
-    void take(std::vector<StickChange>& out);
-    bool waiting() const { return waiting_.load(std::memory_order_acquire); }
+    void take(std::vector<StickChange>& out) { sticks_.take(out); }
+    bool waiting() const { return sticks_.waiting(); }
 
   private:
     struct Devices; // the SDL objects, owned by the thread
-    explicit Controllers(TimePoint epoch) : epoch_(epoch) {}
+    explicit Controllers(TimePoint epoch) : sticks_(epoch) {}
     void run(std::string& error, std::mutex& m, std::condition_variable& cv, bool& started);
     void scan(Devices& d);
-    uint64_t now_ns() const;
 
-    const TimePoint epoch_;
-    std::mutex mutex_;
-    std::condition_variable stop_cv_;
-    bool stop_ = false;
-    std::vector<StickChange> changes_;
-    std::atomic<bool> waiting_{false};
-    JoystickInput published_[2];
-    std::thread thread_;
+    StickThread sticks_;
 };
 
 } // namespace korvex::platform::sdl

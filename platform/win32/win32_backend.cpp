@@ -14,8 +14,10 @@
 // service_due 1,000 times a second while the window is open, and at the moment each timed event
 // is due. The screenshot key calls the program's saver at a service point on the program's
 // thread; closing the window calls the program's close handler there too, and a program without
-// one ends as its own shutdown would: lib_close, then exit status 0. When no window can be
-// opened (no display) the program runs on without one, and says so once. The sound card plays
+// one ends as its own shutdown would: lib_close, then exit status 0. Ctrl+C and the console's
+// other events, and the window going away other than by the program, are close requests too
+// (common/program_end.h); every wait returns within WAIT_STEP_NS to take them. When no window can
+// be opened (no display) the program runs on without one, and says so once. The sound card plays
 // into a waveOut device whose own thread runs the card and its interrupt handler (win32_audio.h).
 #include <atomic>
 #include <chrono>
@@ -28,6 +30,7 @@
 #include "korvex/korvex.h"
 #include "platform/common/display_settings.h"
 #include "platform/common/frame_pacing.h"
+#include "platform/common/program_end.h"
 #include "platform/common/report.h"
 #include "platform/common/window_requests.h"
 #include "platform/machine.h"
@@ -48,6 +51,8 @@ using win32::Window;
 using Ticker = sdl::Ticker;
 
 class Win32Backend final : public Backend {
+    static constexpr uint64_t WAIT_STEP_NS = 20'000'000;
+
   public:
     explicit Win32Backend(const Settings& settings)
         : settings_(display_settings(settings)), epoch_(std::chrono::steady_clock::now()),
@@ -93,11 +98,12 @@ class Win32Backend final : public Backend {
 
     bool window_present(std::string& why) override {
         open_window(true);
-        why = window_ ? "" : window_problem_;
-        return window_ != nullptr;
+        why = window_ && !window_lost_ ? "" : window_problem_;
+        return window_ && !window_lost_;
     }
 
     void mode_changed(uint8_t mode) override {
+        if (window_lost_) return;
         if (mode == 0x13) {
             open_window(false);
             if (!window_) return;
@@ -114,7 +120,11 @@ class Win32Backend final : public Backend {
     void pump() override {
         service_due.store(false, std::memory_order_relaxed);
         take_sticks();
-        if (!window_ || closing_) return;
+        if (!window_ || window_lost_ || program_ending()) return;
+        if (window_->lost()) {
+            lose_window();
+            return;
+        }
         if (window_->close_requested()) take_close();
         take_input();
         take_screenshots();
@@ -215,7 +225,7 @@ class Win32Backend final : public Backend {
                 clock_.wait_end(deadline_ns, seen_ns, host_now());
                 return;
             }
-            if (window_ && window_->close_requested() && !closing_) take_close();
+            if (wait_interrupted()) return;
             uint64_t start = frames_.next_start_ns();
             if (shown_ && start <= deadline_ns) {
                 timer_.sleep_towards(start);
@@ -223,47 +233,55 @@ class Win32Backend final : public Backend {
                 frames_.taken(start);
                 continue;
             }
-            timer_.wait_until(deadline_ns);
+            if (deadline_ns - now > WAIT_STEP_NS)
+                timer_.sleep_towards(now + WAIT_STEP_NS);
+            else
+                timer_.wait_until(deadline_ns);
         }
     }
 
+    // Something for the program's next service point, which ends the wait early: a close of the
+    // window, the window gone, a request to end (a console event).
+    bool wait_interrupted() const {
+        if (end_request_pending()) return true;
+        return window_ && !window_lost_ && (window_->close_requested() || window_->lost());
+    }
+
+    // The window went away (its thread said so and has ended): from here on the program runs
+    // as without a window; the request to end (or close) is already raised.
+    void lose_window() {
+        window_lost_ = true;
+        window_problem_ = "the window went away";
+        shown_ = false;
+        window_open_.store(false, std::memory_order_relaxed);
+    }
+
     void idle_for_input(uint64_t deadline_ns) {
+        if (wait_interrupted()) return;
         bool waiting = machine_->input_pending() || (window_ && window_->input_waiting());
         if (!shown_ && !waiting)
             stuck("a wait for a key can never end: the window is hidden in text mode (Win32 "
                   "backend)");
         for (;;) {
-            if (window_ && (window_->input_waiting() || window_->close_requested())) return;
+            if (wait_interrupted() || (window_ && window_->input_waiting())) return;
             uint64_t now = now_ns();
             frame_if_due(now);
             if (now >= deadline_ns) return;
             uint64_t until = deadline_ns;
             if (shown_ && frames_.next_start_ns() < until) until = frames_.next_start_ns();
-            if (window_)
+            if (until - now > WAIT_STEP_NS) until = now + WAIT_STEP_NS;
+            if (window_ && !window_lost_)
                 window_->wait_input(until);
             else
                 timer_.wait_until(until);
         }
     }
 
-    // The window was closed: the program's handler takes it, once per close; without one, shut
-    // the library down as the program's own ending would.
+    // The window was closed: the program's handler takes it, once per close; without one, the
+    // program ends as its own shutdown would (program_end.h).
     void take_close() {
-        CloseHandler handler = close_handler();
-        if (!handler) end_program();
         window_->acknowledge_close();
-        close_request_note();
-        if (in_close_handler_) return;
-        in_close_handler_ = true;
-        handler();
-        in_close_handler_ = false;
-    }
-
-    [[noreturn]] void end_program() {
-        closing_ = true;
-        lib_close();
-        std::fflush(nullptr);
-        std::exit(0);
+        close_request_take(END_STATUS_CLOSED);
     }
 
     const DisplaySettings settings_;
@@ -292,10 +310,9 @@ class Win32Backend final : public Backend {
     std::vector<TimedByte> input_;
     std::vector<MouseInput> mouse_input_;
     bool in_saver_ = false;
-    bool in_close_handler_ = false;
     bool window_failed_ = false;
+    bool window_lost_ = false;
     bool shown_ = false;
-    bool closing_ = false;
 };
 
 } // namespace

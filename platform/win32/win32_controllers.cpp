@@ -7,7 +7,6 @@
 #include <xinput.h>
 
 #include "platform/host/library.h"
-#include "platform/scheduler.h"
 
 namespace korvex::platform::win32 {
 
@@ -56,32 +55,16 @@ std::unique_ptr<Controllers> Controllers::open(TimePoint epoch, std::string& err
 
 std::unique_ptr<Controllers> Controllers::open_with(TimePoint epoch, ReadSlot read, void* context) {
     std::unique_ptr<Controllers> c(new Controllers(epoch, read, context));
-    c->scan(c->now_ns()); // before the thread: the pads already there are the first changes
-    c->thread_ = std::thread([self = c.get()] { self->run(); });
+    // Before the thread: the pads already there are the first changes.
+    c->scan(c->sticks_.now_ns());
+    c->sticks_.start([self = c.get()] {
+        while (self->sticks_.pause(POLL_NS)) self->scan(self->sticks_.now_ns());
+    });
     return c;
 }
 
 Controllers::~Controllers() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    stop_cv_.notify_one();
-    thread_.join();
-}
-
-uint64_t Controllers::now_ns() const {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now() - epoch_)
-                                     .count());
-}
-
-void Controllers::take(std::vector<StickChange>& out) {
-    if (!waiting()) return;
-    std::lock_guard lock(mutex_);
-    out.insert(out.end(), changes_.begin(), changes_.end());
-    changes_.clear();
-    waiting_.store(false, std::memory_order_release);
+    sticks_.stop();
 }
 
 // One look at the slots; a stick that reads differently from what was handed over last is
@@ -98,28 +81,7 @@ void Controllers::scan(uint64_t now) {
     places_.update(slots_, readings);
     JoystickInput sticks[2];
     sticks_from_pads(readings[0], readings[1], sticks);
-    bool changed = false;
-    std::lock_guard lock(mutex_);
-    for (int s = 0; s < 2; ++s) {
-        if (sticks[s] == published_[s]) continue;
-        published_[s] = sticks[s];
-        changes_.push_back({now, s, sticks[s]});
-        changed = true;
-    }
-    if (!changed) return;
-    waiting_.store(true, std::memory_order_release);
-    service_due.store(true, std::memory_order_relaxed);
-}
-
-void Controllers::run() {
-    std::unique_lock lock(mutex_);
-    while (!stop_) {
-        stop_cv_.wait_for(lock, std::chrono::nanoseconds(POLL_NS), [this] { return stop_; });
-        if (stop_) break;
-        lock.unlock();
-        scan(now_ns());
-        lock.lock();
-    }
+    sticks_.publish(sticks, now);
 }
 
 } // namespace korvex::platform::win32

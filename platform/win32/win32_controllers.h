@@ -10,17 +10,14 @@
 // program's thread through take(), as the window does with keys.
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/common/pad_sticks.h"
+#include "platform/common/stick_thread.h"
 #include "platform/win32/win32_pads.h"
 
 namespace korvex::platform::win32 {
@@ -44,29 +41,20 @@ class Controllers {
     Controllers& operator=(const Controllers&) = delete;
 
     // Called from the program's thread: the changes since the last call, oldest first.
-    void take(std::vector<StickChange>& out);
-    bool waiting() const { return waiting_.load(std::memory_order_acquire); }
+    void take(std::vector<StickChange>& out) { sticks_.take(out); }
+    bool waiting() const { return sticks_.waiting(); }
 
   private:
     Controllers(TimePoint epoch, ReadSlot read, void* context)
-        : epoch_(epoch), read_(read), context_(context) {}
-    void run();
+        : read_(read), context_(context), sticks_(epoch) {}
     void scan(uint64_t now);
-    uint64_t now_ns() const;
 
-    const TimePoint epoch_;
     const ReadSlot read_;
     void* const context_;
     XInputPad slots_[XINPUT_SLOTS];
     uint64_t empty_until_[XINPUT_SLOTS] = {}; // an empty slot's next look
     PadPlaces places_;
-    std::mutex mutex_;
-    std::condition_variable stop_cv_;
-    bool stop_ = false;
-    std::vector<StickChange> changes_;
-    std::atomic<bool> waiting_{false};
-    JoystickInput published_[2];
-    std::thread thread_;
+    StickThread sticks_; // last: its thread reads the members above
 };
 
 } // namespace korvex::platform::win32

@@ -13,6 +13,8 @@
 #include <cstring>
 
 #include "platform/common/pointer_pixels.h"
+#include "platform/common/program_end.h"
+#include "platform/common/report.h"
 #include "platform/common/screen_pixels.h"
 #include "platform/common/window_geometry.h"
 #include "platform/common/window_requests.h"
@@ -78,6 +80,7 @@ struct Window::Host {
     bool in_modal_loop = false; // moving or resizing: Windows runs its own message loop
     bool print_screen_down = false;
     bool fullscreen = false;
+    bool destroying = false; // by this thread, at the window's end
     WINDOWPLACEMENT windowed{};
     uint64_t close_at = 0; // when the close was requested, 0 while it was not
     uint32_t title_generation = 0;
@@ -180,7 +183,7 @@ void Window::take_input(std::vector<TimedByte>& keys, std::vector<MouseInput>& m
 
 void Window::wait_input(uint64_t deadline_ns) {
     std::unique_lock lock(mutex_);
-    auto ready = [this] { return input_waiting() || close_requested(); };
+    auto ready = [this] { return input_waiting() || close_requested() || lost(); };
     if (deadline_ns == UINT64_MAX)
         input_cv_.wait(lock, ready);
     else
@@ -232,6 +235,30 @@ void Window::request_close() {
     }
     service_due.store(true, std::memory_order_relaxed);
     input_cv_.notify_all();
+}
+
+// The window is gone, or going, and not by the program's doing: the program is asked to end as
+// when the display goes away. Once; the thread leaves its loop after.
+void Window::went_away(const char* why) {
+    if (lost_.load(std::memory_order_acquire)) return;
+    report("the window went away (%s)", why);
+    {
+        std::lock_guard lock(mutex_);
+        lost_.store(true, std::memory_order_release);
+    }
+    end_request_raise(END_STATUS_DISPLAY_LOST);
+    input_cv_.notify_all();
+}
+
+// Windows may end the process as soon as WM_ENDSESSION returns: it returns once the program
+// has shut the library down (the destructor's quit_), or ends the program when the grace ran out.
+void Window::session_ending() {
+    went_away("the session is ending");
+    auto give_up = now_ns() + CLOSE_GRACE_NS;
+    while (!quit_.load(std::memory_order_acquire)) {
+        if (now_ns() > give_up) end_now(END_STATUS_DISPLAY_LOST);
+        Sleep(10);
+    }
 }
 
 // The program's title and fullscreen toggles (window.h), taken on this thread.
@@ -406,6 +433,12 @@ intptr_t Window::message(Host& host, unsigned msg, uintptr_t wparam, intptr_t lp
         if (host.in_modal_loop) service(host);
         return 0;
     case WM_CLOSE: request_close(); return 0;
+    case WM_DESTROY:
+        if (!host.destroying) went_away("destroyed from outside the program");
+        return 0;
+    case WM_ENDSESSION:
+        if (wparam) session_ending();
+        return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYDOWN:
@@ -528,13 +561,22 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
     // The opener's variables (error included) may be gone from here on.
     if (failed) return;
 
-    for (;;) {
+    while (!lost()) {
         MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        if (!service(host)) break;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) went_away("told to quit from outside the program");
+            DispatchMessageW(&msg);
+        }
+        if (!IsWindow(host.hwnd)) went_away("destroyed from outside the program");
+        if (lost() || !service(host)) break;
     }
-    DestroyWindow(host.hwnd);
+    host.destroying = true;
+    if (IsWindow(host.hwnd)) DestroyWindow(host.hwnd);
+    // Gone: the program takes the request at its next service point; one that does not is
+    // ended when the grace runs out, as there is no window left to close it with.
+    if (lost() && !quit_.load(std::memory_order_acquire))
+        end_request_watch(END_STATUS_DISPLAY_LOST, false);
 }
 
 } // namespace korvex::platform::win32

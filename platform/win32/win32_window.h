@@ -16,6 +16,10 @@
 // Alt+F4, which closes the window as it does everywhere (the program sees the keys too).
 // The left Ctrl that Windows sends before a right Alt on AltGr layouts (and wine before each
 // right Ctrl and Alt) is dropped.
+// The window going away other than by the program (destroyed from outside, WM_QUIT posted to
+// its thread, the session ending) is the display lost (platform/common/program_end.h): one line
+// saying so, the request to end raised, lost() true, and the thread ends (at the session's end,
+// once the program ended or its grace ran out).
 // Fullscreen (Alt+Enter, F11, window_fullscreen_toggle, KORVEX_FULLSCREEN) is a borderless
 // window covering the monitor; leaving it restores the window as it was. The host's cursor is
 // hidden over the picture while the service's pointer is shown, so there is one pointer to see.
@@ -64,6 +68,7 @@ class Window {
     }
     bool input_waiting() const { return input_waiting_.load(std::memory_order_acquire); }
     bool close_requested() const { return close_requested_.load(std::memory_order_acquire); }
+    bool lost() const { return lost_.load(std::memory_order_acquire); }
     // The program took the close (its handler ran): the window stays, and the request is over.
     void acknowledge_close();
     // Returns when input arrives, the window is closed, or at deadline_ns, whichever is first.
@@ -96,6 +101,8 @@ class Window {
     void queue_mouse(const std::vector<MouseInput>& inputs);
     void screenshot_requested();
     void request_close();
+    void went_away(const char* why);
+    void session_ending();
     void apply_requests(Host& host);
     void toggle_fullscreen(Host& host);
 
@@ -115,6 +122,7 @@ class Window {
     std::vector<MouseInput> mouse_input_;
     std::atomic<bool> input_waiting_{false};
     std::atomic<bool> close_requested_{false};
+    std::atomic<bool> lost_{false};
     std::atomic<uint32_t> screenshot_requests_{0};
 
     std::thread thread_;

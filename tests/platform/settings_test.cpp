@@ -40,7 +40,7 @@ TEST(Settings, ValuesAreTakenOrRefusedWithOneLine) {
         {"KORVEX_EMS_PAGES", "-1", "is not valid"},
         {"KORVEX_BASE_MEMORY", "1e6", "expected a whole number from 0 to 2147483647"},
         {"KORVEX_BASE_MEMORY", "99999999999999999999", "is not valid"},
-        {"KORVEX_PLATFORM", "x11", "expected win32, sdl, headless or web; using sdl"},
+        {"KORVEX_PLATFORM", "x11", "expected win32, sdl, headless or web; using "},
         {"KORVEX_EMS_WINDOW", "alias", ""},
         {"KORVEX_ASPECT", "16:9", "expected 4:3 or square"},
         {"KORVEX_ASPECT", "", "is not valid"},
@@ -67,6 +67,18 @@ TEST(Settings, ValuesAreTakenOrRefusedWithOneLine) {
             EXPECT_FALSE(s.given(c.name));
         }
     }
+}
+
+// A refused backend names the one the build uses instead (win32 on Windows), not the table's.
+TEST(Settings, ABadBackendNamesTheBuildsDefault) {
+    Env env("KORVEX_PLATFORM", "x11");
+    std::string problems = Settings::from_environment().problems();
+    EXPECT_NE(problems.find(std::string("; using ") + backend_table().front().name + "\n"),
+              std::string::npos)
+        << problems;
+    EXPECT_NE(
+        settings_help_text().find(std::string("(default ") + backend_table().front().name + ")"),
+        std::string::npos);
 }
 
 TEST(Settings, MachineAndWindowReadTheirValues) {

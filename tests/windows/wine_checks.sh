@@ -1,6 +1,7 @@
 #!/bin/bash
 # The Windows build's programs under wine give what the Linux build's give, byte for byte: the
-# demo's scripted screenshot (and the golden one the suite keeps), the examples' screenshots, and
+# demo's scripted screenshot (and the golden one the suite keeps), the examples' and Starfall's
+# screenshots (and Starfall's datafile, which the Windows build made under wine), and
 # the tool's files from a JPEG, a true-colour PNG (stb_image there, libpng here) and a gzipped
 # console font (stb_image's inflate there, zlib here).
 #   wine_checks.sh WINDOWS_BUILD LINUX_BUILD
@@ -65,6 +66,21 @@ for example in first paint; do
     same "korvex-$example's screen" "$work/$example-win.bmp" "$work/$example-linux.bmp"
 done
 [ -s "$work/picker-win.bmp" ] || { echo "FAIL: korvex-picker made no screenshot"; failures=$((failures + 1)); }
+
+# Starfall, its datafile and intro made by the build's own programs under wine: a scripted
+# round, the same screen here and there.
+if [ -f "$win/examples/game/korvex-starfall.exe" ]; then
+    runs "Starfall under wine" 0 wine "$win/examples/game/korvex-starfall.exe" \
+        --script "Z:$root/examples/game/screenshot.txt" --frames 900 --screenshot starfall-win.bmp
+    runs "Starfall here" 0 "$linux/examples/game/korvex-starfall" \
+        --script "$root/examples/game/screenshot.txt" --frames 900 --screenshot starfall-linux.bmp
+    same "Starfall's scripted screen" "$work/starfall-win.bmp" "$work/starfall-linux.bmp"
+    same "Starfall's datafile, made under wine" "$win/examples/game/starfall.dat" \
+        "$linux/examples/game/starfall.dat"
+else
+    echo "FAIL: the Windows build has no korvex-starfall.exe"
+    failures=$((failures + 1))
+fi
 
 # This build has no libjpeg (Debian has none for mingw-w64): it refuses JPEGs, saying why,
 # rather than decode them with stb_image's decoder, which is not safe on crafted files.

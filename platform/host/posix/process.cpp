@@ -58,4 +58,8 @@ void alarm_after(unsigned seconds) {
     ::alarm(seconds);
 }
 
+bool console_events_handle(void (*)(bool)) {
+    return false;
+}
+
 } // namespace korvex::host

@@ -66,4 +66,26 @@ void error_write_signal_safe(const char* text, unsigned bytes) {
 
 void alarm_after(unsigned) {}
 
+namespace {
+
+void (*console_handler)(bool) = nullptr;
+
+BOOL WINAPI on_console_event(DWORD event) {
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT: console_handler(false); return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT: console_handler(true); return TRUE;
+    default: return FALSE;
+    }
+}
+
+} // namespace
+
+bool console_events_handle(void (*handler)(bool session_ends)) {
+    console_handler = handler;
+    return SetConsoleCtrlHandler(on_console_event, TRUE) != 0;
+}
+
 } // namespace korvex::host

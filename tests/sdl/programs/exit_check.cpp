@@ -13,6 +13,8 @@
  *                 here the close handler ends the program itself)
  *   sound         prints "waiting", then polls voice_busy while a looping sound plays (FILE, raw
  *                 8-bit samples) for ever (for a signal)
+ *   busy          prints "waiting", then computes for ever without a service point (a request to
+ *                 end is never taken)
  *
  * With --close-handler a handler is set that prints "close request" and ends the program from
  * the loop with lib_close and status 9. */
@@ -111,6 +113,11 @@ int main(int argc, char** argv) {
                 exit(9);
             }
         }
+    }
+    if (strcmp(how, "busy") == 0) {
+        waiting();
+        volatile unsigned long spin = 0;
+        for (;;) spin = spin + 1;
     }
     fprintf(stderr, "korvex-exit-check: unknown HOW \"%s\"\n", how);
     return 2;
