@@ -18,7 +18,14 @@ bool is_clear(const std::vector<bool>* clear, size_t i) {
 std::vector<uint8_t> colours_map(const MapRequest& r) {
     size_t n = size_t(r.width) * size_t(r.height);
     std::vector<uint8_t> out(n, 0);
-    NearestEntry nearest(r.palette, r.first, r.last);
+    NearestEntry nearest(r.palette, r.first, r.last, n);
+    if (!r.dither) {
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t* p = r.rgba + i * 4;
+            if (!is_clear(r.clear, i)) out[i] = nearest(p[0], p[1], p[2]);
+        }
+        return out;
+    }
     int expanded[256][3];
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c) expanded[i][c] = expand6(r.palette[i * 3 + c] & 63);

@@ -21,11 +21,13 @@ int nearest_by_full_search(const uint8_t palette[768], int first, int last, int 
     return best;
 }
 
-NearestEntry::NearestEntry(const uint8_t palette[768], int first, int last)
-    : cell_start_(size_t{1} << (3 * CELL_BITS), UNMADE),
-      region_start_(size_t{1} << (3 * REGION_BITS), UNMADE),
-      cell_count_(size_t{1} << (3 * CELL_BITS), 0),
-      region_count_(size_t{1} << (3 * REGION_BITS), 0) {
+NearestEntry::NearestEntry(const uint8_t palette[768], int first, int last, size_t asked)
+    : worth_answers_(asked >= 1000000  ? 1
+                     : asked >= 200000 ? 4
+                                       : 16),
+      answers_(256 * 64), leaf_(size_t{1} << 18, UNMADE), cell_start_(size_t{1} << 15, UNMADE),
+      region_start_(size_t{1} << 9, UNMADE), cell_count_(size_t{1} << 15, 0),
+      region_count_(size_t{1} << 9, 0) {
     std::vector<bool> seen(size_t{1} << 18, false);
     for (int e = std::max(first, 0); e <= std::min(last, 255); ++e) {
         int v[3];
@@ -38,66 +40,165 @@ NearestEntry::NearestEntry(const uint8_t palette[768], int first, int last)
                             static_cast<int16_t>(expand6(v[2])), static_cast<int16_t>(e)});
     }
     if (entries_.empty()) entries_.push_back({0, 0, 0, static_cast<int16_t>(first & 255)});
+    for (size_t e = 0; e < 256; ++e)
+        std::fill_n(answers_.begin() + long(e * 64), 64, static_cast<uint8_t>(e));
 }
+
+namespace {
+
+// Distance and index in one key, so that the smallest key is the nearest entry and, of equals,
+// the lowest index.
+template <class Candidate> int nearest_of(const Candidate* c, uint32_t n, int r, int g, int b) {
+    uint32_t best = UINT32_MAX;
+    for (uint32_t k = 0; k < n; ++k) {
+        int dr = r - c[k].r, dg = g - c[k].g, db = b - c[k].b;
+        uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 | uint32_t(c[k].index);
+        best = key < best ? key : best;
+    }
+    return int(best & 255);
+}
+
+// The one of them nearest to every colour of the box, if there is one, else -1. The colours to
+// which one entry is nearest (of equals the lowest index) make a convex region: bounded by
+// planes, halfway between it and each other entry. So an entry nearest to the box's eight
+// corners is nearest to all of the box.
+template <class Candidate>
+int nearest_to_all(const Candidate* c, uint32_t n, std::array<int, 3> lo, int side) {
+    int hi = side - 1, found = -1;
+    for (int corner = 0; corner < 8; ++corner) {
+        int e = nearest_of(c, n, lo[0] + (corner & 1) * hi, lo[1] + (corner >> 1 & 1) * hi,
+                           lo[2] + (corner >> 2) * hi);
+        if (found >= 0 && e != found) return -1;
+        found = e;
+    }
+    return found;
+}
+
+} // namespace
 
 // An entry may be nearest to a colour of the box only if its distance to the box is no more
 // than the largest distance from the box of the entry whose largest distance is least: that
 // entry is at most so far from every colour of the box, so the nearest (and all its equals) are
 // too. What passes for a box passes for any box within it, so a cell's candidates are a subset
 // of its region's.
-void NearestEntry::keep_candidates(const Candidate* from, uint32_t count, std::array<int, 3> lo,
-                                   int side) {
-    auto farthest = [&](const Candidate& e) {
-        int v[3] = {e.r, e.g, e.b}, d = 0;
+uint32_t NearestEntry::keep_candidates(const Candidate* from, uint32_t count, std::array<int, 3> lo,
+                                       int side, bool narrow) {
+    int hi = side - 1, bound = INT32_MAX;
+    std::array<int, 256> near;
+    for (uint32_t k = 0; k < count; ++k) {
+        int t[3] = {from[k].r - lo[0], from[k].g - lo[1], from[k].b - lo[2]}, far = 0, close = 0;
         for (int c = 0; c < 3; ++c) {
-            int k = std::max(v[c] - lo[size_t(c)], lo[size_t(c)] + side - 1 - v[c]);
-            d += k * k;
+            int f = std::max(t[c], hi - t[c]), n = std::max(0, -t[c]) + std::max(0, t[c] - hi);
+            far += f * f, close += n * n;
         }
-        return d;
-    };
-    auto nearest = [&](const Candidate& e) {
-        int v[3] = {e.r, e.g, e.b}, d = 0;
-        for (int c = 0; c < 3; ++c) {
-            int k = std::max({lo[size_t(c)] - v[c], 0, v[c] - (lo[size_t(c)] + side - 1)});
-            d += k * k;
-        }
-        return d;
-    };
-    int bound = INT32_MAX;
-    for (uint32_t k = 0; k < count; ++k) bound = std::min(bound, farthest(from[k]));
-    for (uint32_t k = 0; k < count; ++k)
-        if (nearest(from[k]) <= bound) pool_.push_back(from[k]);
+        near[k] = close;
+        bound = std::min(bound, far);
+    }
+    std::array<Candidate, 256> kept;
+    uint32_t n = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+        kept[n] = from[k];
+        n += near[k] <= bound;
+    }
+    if (n > 1 && narrow) {
+        int only = nearest_to_all(kept.data(), n, lo, side);
+        if (only >= 0) kept[0] = {0, 0, 0, static_cast<int16_t>(only)}, n = 1;
+    }
+    // `from` may be in the pool: it is added to only now.
+    pool_.insert(pool_.end(), kept.begin(), kept.begin() + n);
+    return n;
 }
 
+namespace {
+
+// The low corner of box `at` of boxes `side` wide, numbered red, green, blue.
+std::array<int, 3> corner(uint32_t at, int side) {
+    int per_axis = 256 / side;
+    return {int(at) / (per_axis * per_axis) * side, int(at) / per_axis % per_axis * side,
+            int(at) % per_axis * side};
+}
+
+// The number of the box `side` wide around a colour.
+uint32_t box_of(std::array<int, 3> colour, int side) {
+    uint32_t per_axis = uint32_t(256 / side);
+    return (uint32_t(colour[0] / side) * per_axis + uint32_t(colour[1] / side)) * per_axis +
+           uint32_t(colour[2] / side);
+}
+
+// nearest_of for each colour of the leaf from lo, red, green, blue (the last the fastest).
+template <class Candidate>
+void nearest_of_leaf(const Candidate* c, uint32_t n, std::array<int, 3> lo, uint8_t* answers) {
+    std::array<uint32_t, 64> best;
+    best.fill(UINT32_MAX);
+    for (uint32_t e = 0; e < n; ++e) {
+        int base[3] = {lo[0] - c[e].r, lo[1] - c[e].g, lo[2] - c[e].b};
+        for (int k = 0; k < 64; ++k) {
+            int dr = base[0] + (k >> 4), dg = base[1] + (k >> 2 & 3), db = base[2] + (k & 3);
+            uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 | uint32_t(c[e].index);
+            best[size_t(k)] = std::min(best[size_t(k)], key);
+        }
+    }
+    for (int k = 0; k < 64; ++k) answers[k] = static_cast<uint8_t>(best[size_t(k)]);
+}
+
+} // namespace
+
 uint32_t NearestEntry::make_region(uint32_t at) {
-    constexpr int mask = (1 << REGION_BITS) - 1;
-    std::array<int, 3> lo = {int(at >> (2 * REGION_BITS)) << REGION_SHIFT,
-                             int(at >> REGION_BITS & mask) << REGION_SHIFT,
-                             int(at & mask) << REGION_SHIFT};
     uint32_t start = static_cast<uint32_t>(pool_.size());
-    keep_candidates(entries_.data(), static_cast<uint32_t>(entries_.size()), lo, 1 << REGION_SHIFT);
-    region_start_[at] = start;
-    region_count_[at] = static_cast<uint16_t>(pool_.size() - start);
-    return start;
+    region_count_[at] = static_cast<uint16_t>(keep_candidates(
+        entries_.data(), static_cast<uint32_t>(entries_.size()), corner(at, 32), 32, true));
+    return region_start_[at] = start;
 }
 
 uint32_t NearestEntry::make_cell(uint32_t at) {
-    constexpr int mask = (1 << CELL_BITS) - 1;
-    std::array<int, 3> lo = {int(at >> (2 * CELL_BITS)) << CELL_SHIFT,
-                             int(at >> CELL_BITS & mask) << CELL_SHIFT,
-                             int(at & mask) << CELL_SHIFT};
-    constexpr int down = REGION_SHIFT;
-    uint32_t region = uint32_t(lo[0] >> down) << (2 * REGION_BITS) |
-                      uint32_t(lo[1] >> down) << REGION_BITS | uint32_t(lo[2] >> down);
-    uint32_t from = region_start_[region];
+    std::array<int, 3> lo = corner(at, 8);
+    uint32_t region = box_of(lo, 32), from = region_start_[region];
     if (from == UNMADE) from = make_region(region);
-    // Copied out first: adding to the pool may move it.
-    scratch_.assign(pool_.begin() + from, pool_.begin() + from + region_count_[region]);
     uint32_t start = static_cast<uint32_t>(pool_.size());
-    keep_candidates(scratch_.data(), static_cast<uint32_t>(scratch_.size()), lo, 1 << CELL_SHIFT);
-    cell_start_[at] = start;
-    cell_count_[at] = static_cast<uint16_t>(pool_.size() - start);
-    return start;
+    cell_count_[at] = static_cast<uint16_t>(
+        keep_candidates(pool_.data() + from, region_count_[region], lo, 8, true));
+    return cell_start_[at] = start;
+}
+
+uint32_t NearestEntry::make_leaf(uint32_t at) {
+    std::array<int, 3> lo = corner(at, 4);
+    uint32_t cell = box_of(lo, 8), from = cell_start_[cell];
+    if (from == UNMADE) from = make_cell(cell);
+    if (cell_count_[cell] == 1) return leaf_[at] = uint32_t(pool_[from].index) * 64;
+    // Picked on the pool, which they leave at once.
+    uint32_t start = static_cast<uint32_t>(pool_.size());
+    uint32_t n = keep_candidates(pool_.data() + from, cell_count_[cell], lo, 4, false);
+    if (n == 1) {
+        leaf_[at] = uint32_t(pool_[start].index) * 64;
+    } else {
+        leaf_[at] = LISTED | static_cast<uint32_t>(lists_.size());
+        lists_.push_back({static_cast<int16_t>(n), 0, 0, 0});
+        lists_.insert(lists_.end(), pool_.begin() + start, pool_.end());
+    }
+    pool_.resize(start);
+    return leaf_[at];
+}
+
+uint8_t NearestEntry::from_list(uint32_t at, int r, int g, int b) {
+    uint32_t leaf = leaf_[at];
+    if (leaf == UNMADE) leaf = make_leaf(at);
+    uint32_t sub = uint32_t(r & 3) << 4 | uint32_t(g & 3) << 2 | uint32_t(b & 3);
+    if (leaf < LISTED) return answers_[leaf + sub];
+    Candidate* head = &lists_[leaf - LISTED];
+    const Candidate* c = head + 1;
+    uint32_t n = uint32_t(head->r);
+    if (++head->g < worth_answers_) return static_cast<uint8_t>(nearest_of(c, n, r, g, b));
+    // Met often: its answers, all of one entry if that one is nearest to the whole leaf.
+    std::array<int, 3> lo = corner(at, 4);
+    int only = nearest_to_all(c, n, lo, 4);
+    if (only >= 0) {
+        leaf_[at] = uint32_t(only) * 64;
+    } else {
+        leaf_[at] = static_cast<uint32_t>(answers_.size());
+        answers_.resize(answers_.size() + 64);
+        nearest_of_leaf(c, n, lo, &answers_[leaf_[at]]);
+    }
+    return answers_[leaf_[at] + sub];
 }
 
 } // namespace tool

@@ -85,11 +85,18 @@ TEST(NearestEntry, FindsWhatTheFullSearchFinds) {
         colours.push_back({int(random() % 256), int(random() % 256), int(random() % 256)});
 
     for (const Case& c : cases()) {
-        SCOPED_TRACE(c.name);
-        tool::NearestEntry nearest(c.palette.data(), c.first, c.last);
-        for (auto [r, g, b] : colours) {
-            int want = tool::nearest_by_full_search(c.palette.data(), c.first, c.last, r, g, b);
-            ASSERT_EQ(nearest(r, g, b), want) << r << ", " << g << ", " << b;
+        std::vector<uint8_t> want;
+        for (auto [r, g, b] : colours)
+            want.push_back(
+                uint8_t(tool::nearest_by_full_search(c.palette.data(), c.first, c.last, r, g, b)));
+        // Few colours asked: leaves keep lists of candidates; many: they get their answers.
+        for (size_t asked : {size_t{0}, size_t{1} << 22}) {
+            SCOPED_TRACE(c.name + ", " + std::to_string(asked) + " asked");
+            tool::NearestEntry nearest(c.palette.data(), c.first, c.last, asked);
+            for (size_t i = 0; i < colours.size(); ++i) {
+                auto [r, g, b] = colours[i];
+                ASSERT_EQ(nearest(r, g, b), want[i]) << r << ", " << g << ", " << b;
+            }
         }
     }
 }
