@@ -21,13 +21,13 @@ int nearest_by_full_search(const uint8_t palette[768], int first, int last, int 
     return best;
 }
 
+// Leaves pay for their 64 answers when a picture brings about 4 colours to each of them (the
+// figures of bench/convert_colour_map.py: fewer, and cells searched pixel by pixel are faster).
+constexpr size_t ASKED_FOR_LEAVES = size_t{1} << 20;
+
 NearestEntry::NearestEntry(const uint8_t palette[768], int first, int last, size_t asked)
-    : worth_answers_(asked >= 1000000  ? 1
-                     : asked >= 200000 ? 4
-                                       : 16),
-      answers_(256 * 64), leaf_(size_t{1} << 18, UNMADE), cell_start_(size_t{1} << 15, UNMADE),
-      region_start_(size_t{1} << 9, UNMADE), cell_count_(size_t{1} << 15, 0),
-      region_count_(size_t{1} << 9, 0) {
+    : cell_start_(size_t{1} << 15, UNMADE), region_start_(size_t{1} << 9, UNMADE),
+      cell_count_(size_t{1} << 15, 0), region_count_(size_t{1} << 9, 0) {
     std::vector<bool> seen(size_t{1} << 18, false);
     for (int e = std::max(first, 0); e <= std::min(last, 255); ++e) {
         int v[3];
@@ -40,30 +40,18 @@ NearestEntry::NearestEntry(const uint8_t palette[768], int first, int last, size
                             static_cast<int16_t>(expand6(v[2])), static_cast<int16_t>(e)});
     }
     if (entries_.empty()) entries_.push_back({0, 0, 0, static_cast<int16_t>(first & 255)});
-    for (size_t e = 0; e < 256; ++e)
-        std::fill_n(answers_.begin() + long(e * 64), 64, static_cast<uint8_t>(e));
-}
-
-namespace {
-
-// Distance and index in one key, so that the smallest key is the nearest entry and, of equals,
-// the lowest index.
-template <class Candidate> int nearest_of(const Candidate* c, uint32_t n, int r, int g, int b) {
-    uint32_t best = UINT32_MAX;
-    for (uint32_t k = 0; k < n; ++k) {
-        int dr = r - c[k].r, dg = g - c[k].g, db = b - c[k].b;
-        uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 | uint32_t(c[k].index);
-        best = key < best ? key : best;
+    if (asked >= ASKED_FOR_LEAVES) {
+        leaf_.assign(size_t{1} << 18, UNMADE);
+        answers_.resize(256 * 64);
+        for (size_t e = 0; e < 256; ++e)
+            std::fill_n(answers_.begin() + long(e * 64), 64, static_cast<uint8_t>(e));
     }
-    return int(best & 255);
 }
 
-// The one of them nearest to every colour of the box, if there is one, else -1. The colours to
-// which one entry is nearest (of equals the lowest index) make a convex region: bounded by
-// planes, halfway between it and each other entry. So an entry nearest to the box's eight
-// corners is nearest to all of the box.
-template <class Candidate>
-int nearest_to_all(const Candidate* c, uint32_t n, std::array<int, 3> lo, int side) {
+// The colours to which one entry is nearest (of equals the lowest index) make a convex region,
+// bounded by planes halfway between it and each other entry: an entry nearest to the box's
+// eight corners is nearest to all of the box. Returns it, or -1.
+int NearestEntry::nearest_to_all(const Candidate* c, uint32_t n, std::array<int, 3> lo, int side) {
     int hi = side - 1, found = -1;
     for (int corner = 0; corner < 8; ++corner) {
         int e = nearest_of(c, n, lo[0] + (corner & 1) * hi, lo[1] + (corner >> 1 & 1) * hi,
@@ -74,15 +62,13 @@ int nearest_to_all(const Candidate* c, uint32_t n, std::array<int, 3> lo, int si
     return found;
 }
 
-} // namespace
-
 // An entry may be nearest to a colour of the box only if its distance to the box is no more
 // than the largest distance from the box of the entry whose largest distance is least: that
 // entry is at most so far from every colour of the box, so the nearest (and all its equals) are
 // too. What passes for a box passes for any box within it, so a cell's candidates are a subset
 // of its region's.
 uint32_t NearestEntry::keep_candidates(const Candidate* from, uint32_t count, std::array<int, 3> lo,
-                                       int side, bool narrow) {
+                                       int side) {
     int hi = side - 1, bound = INT32_MAX;
     std::array<int, 256> near;
     for (uint32_t k = 0; k < count; ++k) {
@@ -100,7 +86,7 @@ uint32_t NearestEntry::keep_candidates(const Candidate* from, uint32_t count, st
         kept[n] = from[k];
         n += near[k] <= bound;
     }
-    if (n > 1 && narrow) {
+    if (n > 1) {
         int only = nearest_to_all(kept.data(), n, lo, side);
         if (only >= 0) kept[0] = {0, 0, 0, static_cast<int16_t>(only)}, n = 1;
     }
@@ -111,34 +97,18 @@ uint32_t NearestEntry::keep_candidates(const Candidate* from, uint32_t count, st
 
 namespace {
 
-// The low corner of box `at` of boxes `side` wide, numbered red, green, blue.
-std::array<int, 3> corner(uint32_t at, int side) {
-    int per_axis = 256 / side;
-    return {int(at) / (per_axis * per_axis) * side, int(at) / per_axis % per_axis * side,
-            int(at) % per_axis * side};
+// The low corner of box `at` of boxes 1 << shift wide, numbered red, green, blue.
+std::array<int, 3> corner(uint32_t at, int shift) {
+    int bits = 8 - shift, mask = (1 << bits) - 1;
+    return {int(at >> (2 * bits)) << shift, int(at >> bits & uint32_t(mask)) << shift,
+            int(at & uint32_t(mask)) << shift};
 }
 
-// The number of the box `side` wide around a colour.
-uint32_t box_of(std::array<int, 3> colour, int side) {
-    uint32_t per_axis = uint32_t(256 / side);
-    return (uint32_t(colour[0] / side) * per_axis + uint32_t(colour[1] / side)) * per_axis +
-           uint32_t(colour[2] / side);
-}
-
-// nearest_of for each colour of the leaf from lo, red, green, blue (the last the fastest).
-template <class Candidate>
-void nearest_of_leaf(const Candidate* c, uint32_t n, std::array<int, 3> lo, uint8_t* answers) {
-    std::array<uint32_t, 64> best;
-    best.fill(UINT32_MAX);
-    for (uint32_t e = 0; e < n; ++e) {
-        int base[3] = {lo[0] - c[e].r, lo[1] - c[e].g, lo[2] - c[e].b};
-        for (int k = 0; k < 64; ++k) {
-            int dr = base[0] + (k >> 4), dg = base[1] + (k >> 2 & 3), db = base[2] + (k & 3);
-            uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 | uint32_t(c[e].index);
-            best[size_t(k)] = std::min(best[size_t(k)], key);
-        }
-    }
-    for (int k = 0; k < 64; ++k) answers[k] = static_cast<uint8_t>(best[size_t(k)]);
+// The number of the box 1 << shift wide around a colour.
+uint32_t box_of(std::array<int, 3> colour, int shift) {
+    int bits = 8 - shift;
+    return uint32_t(colour[0] >> shift) << (2 * bits) | uint32_t(colour[1] >> shift) << bits |
+           uint32_t(colour[2] >> shift);
 }
 
 } // namespace
@@ -146,59 +116,47 @@ void nearest_of_leaf(const Candidate* c, uint32_t n, std::array<int, 3> lo, uint
 uint32_t NearestEntry::make_region(uint32_t at) {
     uint32_t start = static_cast<uint32_t>(pool_.size());
     region_count_[at] = static_cast<uint16_t>(keep_candidates(
-        entries_.data(), static_cast<uint32_t>(entries_.size()), corner(at, 32), 32, true));
+        entries_.data(), static_cast<uint32_t>(entries_.size()), corner(at, 5), 32));
     return region_start_[at] = start;
 }
 
 uint32_t NearestEntry::make_cell(uint32_t at) {
-    std::array<int, 3> lo = corner(at, 8);
-    uint32_t region = box_of(lo, 32), from = region_start_[region];
+    std::array<int, 3> lo = corner(at, 3);
+    uint32_t region = box_of(lo, 5), from = region_start_[region];
     if (from == UNMADE) from = make_region(region);
     uint32_t start = static_cast<uint32_t>(pool_.size());
-    cell_count_[at] = static_cast<uint16_t>(
-        keep_candidates(pool_.data() + from, region_count_[region], lo, 8, true));
+    cell_count_[at] =
+        static_cast<uint16_t>(keep_candidates(pool_.data() + from, region_count_[region], lo, 8));
     return cell_start_[at] = start;
 }
 
 uint32_t NearestEntry::make_leaf(uint32_t at) {
-    std::array<int, 3> lo = corner(at, 4);
-    uint32_t cell = box_of(lo, 8), from = cell_start_[cell];
+    std::array<int, 3> lo = corner(at, 2);
+    uint32_t cell = box_of(lo, 3), from = cell_start_[cell];
     if (from == UNMADE) from = make_cell(cell);
     if (cell_count_[cell] == 1) return leaf_[at] = uint32_t(pool_[from].index) * 64;
     // Picked on the pool, which they leave at once.
     uint32_t start = static_cast<uint32_t>(pool_.size());
-    uint32_t n = keep_candidates(pool_.data() + from, cell_count_[cell], lo, 4, false);
+    uint32_t n = keep_candidates(pool_.data() + from, cell_count_[cell], lo, 4);
+    const Candidate* c = pool_.data() + start;
     if (n == 1) {
-        leaf_[at] = uint32_t(pool_[start].index) * 64;
+        leaf_[at] = uint32_t(c->index) * 64;
     } else {
-        leaf_[at] = LISTED | static_cast<uint32_t>(lists_.size());
-        lists_.push_back({static_cast<int16_t>(n), 0, 0, 0});
-        lists_.insert(lists_.end(), pool_.begin() + start, pool_.end());
+        leaf_[at] = static_cast<uint32_t>(answers_.size());
+        std::array<uint32_t, 64> best;
+        best.fill(UINT32_MAX);
+        for (uint32_t e = 0; e < n; ++e) {
+            int base[3] = {lo[0] - c[e].r, lo[1] - c[e].g, lo[2] - c[e].b};
+            for (int k = 0; k < 64; ++k) {
+                int dr = base[0] + (k >> 4), dg = base[1] + (k >> 2 & 3), db = base[2] + (k & 3);
+                uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 | uint32_t(c[e].index);
+                best[size_t(k)] = std::min(best[size_t(k)], key);
+            }
+        }
+        for (uint32_t key : best) answers_.push_back(static_cast<uint8_t>(key));
     }
     pool_.resize(start);
     return leaf_[at];
-}
-
-uint8_t NearestEntry::from_list(uint32_t at, int r, int g, int b) {
-    uint32_t leaf = leaf_[at];
-    if (leaf == UNMADE) leaf = make_leaf(at);
-    uint32_t sub = uint32_t(r & 3) << 4 | uint32_t(g & 3) << 2 | uint32_t(b & 3);
-    if (leaf < LISTED) return answers_[leaf + sub];
-    Candidate* head = &lists_[leaf - LISTED];
-    const Candidate* c = head + 1;
-    uint32_t n = uint32_t(head->r);
-    if (++head->g < worth_answers_) return static_cast<uint8_t>(nearest_of(c, n, r, g, b));
-    // Met often: its answers, all of one entry if that one is nearest to the whole leaf.
-    std::array<int, 3> lo = corner(at, 4);
-    int only = nearest_to_all(c, n, lo, 4);
-    if (only >= 0) {
-        leaf_[at] = uint32_t(only) * 64;
-    } else {
-        leaf_[at] = static_cast<uint32_t>(answers_.size());
-        answers_.resize(answers_.size() + 64);
-        nearest_of_leaf(c, n, lo, &answers_[leaf_[at]]);
-    }
-    return answers_[leaf_[at] + sub];
 }
 
 } // namespace tool
