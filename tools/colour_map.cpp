@@ -20,9 +20,15 @@ std::vector<uint8_t> colours_map(const MapRequest& r) {
     std::vector<uint8_t> out(n, 0);
     NearestEntry nearest(r.palette, r.first, r.last, n);
     if (!r.dither) {
+        // A run of one colour is looked up once.
+        int last_colour = -1;
+        uint8_t last_index = 0;
         for (size_t i = 0; i < n; ++i) {
+            if (is_clear(r.clear, i)) continue;
             const uint8_t* p = r.rgba + i * 4;
-            if (!is_clear(r.clear, i)) out[i] = nearest(p[0], p[1], p[2]);
+            int colour = p[0] << 16 | p[1] << 8 | p[2];
+            if (colour != last_colour) last_colour = colour, last_index = nearest(p[0], p[1], p[2]);
+            out[i] = last_index;
         }
         return out;
     }
