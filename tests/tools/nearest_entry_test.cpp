@@ -140,7 +140,9 @@ TEST(NearestEntry, PicturesMapAsTheFullSearchMapsThem) {
             int noise = int(random() % 17) - 8;
             rgba[i * 4] = uint8_t(std::clamp(x * 255 / w + noise, 0, 255));
             rgba[i * 4 + 1] = uint8_t(std::clamp(y * 255 / h - noise, 0, 255));
-            rgba[i * 4 + 2] = uint8_t(random() % 256);
+            // Every fourth row in runs of one colour, for the mapping's look-up of a run.
+            rgba[i * 4 + 2] = uint8_t(y % 4 == 0 ? x / 8 * 13 : int(random() % 256));
+            if (y % 4 == 0) rgba[i * 4] = rgba[i * 4 + 1] = uint8_t(x / 8 * 7);
             rgba[i * 4 + 3] = 255;
             clear[i] = (x * 7 + y * 3) % 29 == 0;
         }
