@@ -86,7 +86,9 @@ uint32_t NearestEntry::keep_candidates(const Candidate* from, uint32_t count, st
         kept[n] = from[k];
         n += near[k] <= bound;
     }
-    if (n > 1) {
+    // Settled by its corners when it may be: but a cell searched pixel by pixel (no leaves) is
+    // faster left as it is (bench/convert_colour_map.py).
+    if (n > 1 && (side != 8 || !leaf_.empty())) {
         int only = nearest_to_all(kept.data(), n, lo, side);
         if (only >= 0) kept[0] = {0, 0, 0, static_cast<int16_t>(only)}, n = 1;
     }

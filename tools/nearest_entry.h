@@ -62,8 +62,8 @@ class NearestEntry {
     uint32_t make_cell(uint32_t at);
     uint32_t make_region(uint32_t at);
     // Appends to pool_ those of `from` that may be nearest to some colour of the box from lo to
-    // lo + side - 1 on each axis, or just one when that one is nearest to the whole box.
-    // Returns how many.
+    // lo + side - 1 on each axis, or (but for cells without leaves) just one when that one is
+    // nearest to the whole box. Returns how many.
     uint32_t keep_candidates(const Candidate* from, uint32_t count, std::array<int, 3> lo,
                              int side);
 
