@@ -1,5 +1,7 @@
 #include "colour_map.h"
 
+#include "nearest_entry.h"
+
 #include <algorithm>
 #include <array>
 
@@ -16,6 +18,20 @@ bool is_clear(const std::vector<bool>* clear, size_t i) {
 std::vector<uint8_t> colours_map(const MapRequest& r) {
     size_t n = size_t(r.width) * size_t(r.height);
     std::vector<uint8_t> out(n, 0);
+    NearestEntry nearest(r.palette, r.first, r.last, n);
+    if (!r.dither) {
+        // A run of one colour is looked up once.
+        int last_colour = -1;
+        uint8_t last_index = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (is_clear(r.clear, i)) continue;
+            const uint8_t* p = r.rgba + i * 4;
+            int colour = p[0] << 16 | p[1] << 8 | p[2];
+            if (colour != last_colour) last_colour = colour, last_index = nearest(p[0], p[1], p[2]);
+            out[i] = last_index;
+        }
+        return out;
+    }
     int expanded[256][3];
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c) expanded[i][c] = expand6(r.palette[i * 3 + c] & 63);
@@ -32,16 +48,7 @@ std::vector<uint8_t> colours_map(const MapRequest& r) {
                 if (r.dither) v += here[size_t(x) + 1][c] / 16;
                 want[c] = std::clamp(v, 0, 255);
             }
-            int best = r.first;
-            long best_d = -1;
-            for (int e = r.first; e <= r.last; ++e) {
-                long d = 0;
-                for (int c = 0; c < 3; ++c) {
-                    long k = want[c] - expanded[e][c];
-                    d += k * k;
-                }
-                if (best_d < 0 || d < best_d) best_d = d, best = e;
-            }
+            int best = nearest(want[0], want[1], want[2]);
             out[i] = static_cast<uint8_t>(best);
             if (!r.dither) continue;
             for (int c = 0; c < 3; ++c) {
