@@ -15,8 +15,9 @@
 // in the callback, not ahead.
 //
 // The device's buffer is KORVEX_SOUND_BUFFER samples: 2,048 by default (42.7 ms), the smallest
-// that met no underrun in 60 s with every core busy (bench/sound_load.sh; the figures are in the
-// README). A voice started by sound_play is mixed at the card's next interrupt and played after
+// that met no underrun and kept the latency within two buffers in every 60 s run with every core
+// busy (bench/sound_load.sh; 1,024 met no underrun but went past two buffers; the figures are in
+// the README). A voice started by sound_play is mixed at the card's next interrupt and played after
 // the block already mixed, so it reaches the device one to two of the card's blocks later (11.5
 // to 23 ms at 22,222 a second), in the callback that pulls those samples.
 //
