@@ -53,7 +53,7 @@ void Audio::pull(void* self, Uint8* stream, int length) {
     audio->schedule_.callback(steady_ns(), count);
     if (!audio->realtime_asked_) {
         audio->realtime_asked_ = true;
-        host::thread_realtime(); // refused: SDL's nice -20 stays
+        host::thread_realtime(); // refused: it keeps SDL's priority
     }
     if (!audio->card_) {
         std::memset(stream, 0, static_cast<size_t>(length));

@@ -10,7 +10,8 @@
 // it pulls and which is what the card's lock is. The buffers it uses are sized when the device
 // opens: the card's samples are pulled CARD_CHUNK at a time whatever the rates. SDL runs the
 // thread at nice -20; its first callback asks for a real-time policy as well (host/thread.h),
-// where the system grants it, so that busy cores do not make it wake late. Its work is small
+// where the system grants it (silently keeping SDL's where not), so that busy cores do not make
+// it wake late. Its work is small
 // (about 20 us a 2,048-sample callback, mixing included) and touches no new page, so it is done
 // in the callback, not ahead.
 //
