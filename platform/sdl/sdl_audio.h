@@ -8,12 +8,11 @@
 // The device's thread is real-time (the rule in devices/sound_card.h): in pull nothing
 // allocates, does file I/O or takes a lock but SDL's device lock, which its thread holds while
 // it pulls and which is what the card's lock is. The buffers it uses are sized when the device
-// opens: the card's samples are pulled CARD_CHUNK at a time whatever the rates. SDL runs the
-// thread at nice -20; its first callback asks for a real-time policy as well (host/thread.h),
-// where the system grants it (silently keeping SDL's where not), so that busy cores do not make
-// it wake late. Its work is small
-// (about 20 us a 2,048-sample callback, mixing included) and touches no new page, so it is done
-// in the callback, not ahead.
+// opens: the card's samples are pulled CARD_CHUNK at a time whatever the rates. SDL asks for
+// nice -20 for the thread; its first callback asks for a real-time policy as well
+// (host/thread.h), keeping SDL's priority silently where the system refuses, so that busy cores
+// do not make it wake late. Its work is small (about 20 us a 2,048-sample callback, mixing
+// included) and touches no new page, so it is done in the callback, not ahead.
 //
 // The device's buffer is KORVEX_SOUND_BUFFER samples: 2,048 by default (42.7 ms), the smallest
 // that met no underrun and kept the latency within two buffers in every 60 s run with every core
