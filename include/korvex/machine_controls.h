@@ -209,7 +209,9 @@ KORVEX_API int16_t headless_sound_playing(void);
 KORVEX_API const char* headless_sound_problem(void);
 /* What the audio device met since it opened (SDL backend; all 0 headless or without a device).
  * The device asks for device_samples samples at a time; a callback is due one buffer's time
- * after the one before (or after its own moment, when that one came early). */
+ * after the one before (or after its own moment, when that one came early), or, under SDL's
+ * disk and dummy drivers (which sleep a fixed time after each buffer), that sleep after the one
+ * before was handed over. */
 typedef struct HeadlessSoundDeviceStats {
     uint32_t callbacks;      /* times the device asked for samples */
     uint32_t late_callbacks; /* of them, begun more than a quarter of a buffer after their moment */

@@ -25,6 +25,7 @@
     X(SDL_GameControllerGetButton)                                                                 \
     X(SDL_GameControllerGetJoystick)                                                               \
     X(SDL_GameControllerOpen)                                                                      \
+    X(SDL_GetCurrentAudioDriver)                                                                   \
     X(SDL_GetCurrentVideoDriver)                                                                   \
     X(SDL_GetDisplayBounds)                                                                        \
     X(SDL_GetError)                                                                                \
@@ -113,6 +114,7 @@ bool x11_place_without_manager(SDL_Window* window, int x, int y, int w, int h);
 #define SDL_GameControllerGetButton KORVEX_SDL_ROUTE(SDL_GameControllerGetButton)
 #define SDL_GameControllerGetJoystick KORVEX_SDL_ROUTE(SDL_GameControllerGetJoystick)
 #define SDL_GameControllerOpen KORVEX_SDL_ROUTE(SDL_GameControllerOpen)
+#define SDL_GetCurrentAudioDriver KORVEX_SDL_ROUTE(SDL_GetCurrentAudioDriver)
 #define SDL_GetCurrentVideoDriver KORVEX_SDL_ROUTE(SDL_GetCurrentVideoDriver)
 #define SDL_GetDisplayBounds KORVEX_SDL_ROUTE(SDL_GetDisplayBounds)
 #define SDL_GetError KORVEX_SDL_ROUTE(SDL_GetError)

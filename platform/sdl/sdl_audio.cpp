@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/common/report.h"
+#include "platform/host/thread.h"
 #include "platform/settings.h"
 // Last: it routes the SDL calls below through the library loaded at run time.
 #include "platform/sdl/sdl_api.h"
@@ -21,6 +23,23 @@ uint64_t steady_ns() {
                                      .count());
 }
 
+// SDL's drivers without a device wait a fixed time after each buffer, not on a clock: the disk
+// driver SDL_DISKAUDIODELAY ms, or a buffer's time in whole ms, and the dummy driver that too
+// (sdl_audio_stats.h). Seen by experiment: with the disk driver at 2,048 samples the callbacks
+// come 42.1 ms apart on average (a buffer is 42.67 ms), and 60.1 ms with SDL_DISKAUDIODELAY=60.
+// 0: a clocked driver.
+uint64_t paced_ns(const char* driver, const SDL_AudioSpec& have) {
+    if (!driver || have.freq <= 0) return 0;
+    uint64_t buffer_ms = uint64_t{have.samples} * 1000 / static_cast<uint64_t>(have.freq);
+    if (std::strcmp(driver, "disk") == 0) {
+        const char* delay = std::getenv("SDL_DISKAUDIODELAY");
+        uint64_t ms = delay ? static_cast<uint64_t>(std::max(0, std::atoi(delay))) : buffer_ms;
+        return std::max<uint64_t>(ms, 1) * 1'000'000;
+    }
+    if (std::strcmp(driver, "dummy") == 0) return std::max<uint64_t>(buffer_ms, 1) * 1'000'000;
+    return 0;
+}
+
 } // namespace
 
 Audio::~Audio() {
@@ -32,6 +51,10 @@ void Audio::pull(void* self, Uint8* stream, int length) {
     auto* out = reinterpret_cast<int16_t*>(stream);
     uint32_t count = static_cast<uint32_t>(length) / 2;
     audio->schedule_.callback(steady_ns(), count);
+    if (!audio->realtime_asked_) {
+        audio->realtime_asked_ = true;
+        host::thread_realtime(); // refused: it keeps SDL's priority
+    }
     if (!audio->card_) {
         std::memset(stream, 0, static_cast<size_t>(length));
     } else {
@@ -74,6 +97,7 @@ bool Audio::open() {
     want.callback = pull;
     want.userdata = this;
     SDL_AudioSpec have{};
+    realtime_asked_ = false; // a new device thread
     card_samples_ = std::make_unique<uint8_t[]>(CARD_CHUNK);
     device_ =
         SDL_OpenAudioDevice(nullptr, 0, &want, &have,
@@ -84,7 +108,7 @@ bool Audio::open() {
         return false;
     }
     device_rate_ = static_cast<uint32_t>(have.freq);
-    schedule_.device_set(device_rate_, have.samples);
+    schedule_.device_set(device_rate_, have.samples, paced_ns(SDL_GetCurrentAudioDriver(), have));
     return true;
 }
 

@@ -8,11 +8,16 @@
 // The device's thread is real-time (the rule in devices/sound_card.h): in pull nothing
 // allocates, does file I/O or takes a lock but SDL's device lock, which its thread holds while
 // it pulls and which is what the card's lock is. The buffers it uses are sized when the device
-// opens: the card's samples are pulled CARD_CHUNK at a time whatever the rates.
+// opens: the card's samples are pulled CARD_CHUNK at a time whatever the rates. SDL asks for
+// nice -20 for the thread; its first callback asks for a real-time policy as well
+// (host/thread.h), keeping SDL's priority silently where the system refuses, so that busy cores
+// do not make it wake late. Its work is small (about 20 us a 2,048-sample callback, mixing
+// included) and touches no new page, so it is done in the callback, not ahead.
 //
 // The device's buffer is KORVEX_SOUND_BUFFER samples: 2,048 by default (42.7 ms), the smallest
-// that met no underrun in 60 s with every core busy (bench/sound_load.sh; the figures are in the
-// README). A voice started by sound_play is mixed at the card's next interrupt and played after
+// that met no underrun and kept the latency within two buffers in every 60 s run with every core
+// busy (bench/sound_load.sh; 1,024 met no underrun but went past two buffers; the figures are in
+// the README). A voice started by sound_play is mixed at the card's next interrupt and played after
 // the block already mixed, so it reaches the device one to two of the card's blocks later (11.5
 // to 23 ms at 22,222 a second), in the callback that pulls those samples.
 //
@@ -27,23 +32,19 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/devices/sound_card.h"
+#include "platform/common/card_output.h"
 #include "platform/sdl/sdl_audio_stats.h"
 #include "platform/sdl/sdl_resampler.h"
 
 namespace korvex::platform::sdl {
 
-class Audio final : public SoundOutput {
+class Audio final : public CardOutput {
   public:
     static constexpr uint32_t DEVICE_RATE = 48000;
     static constexpr uint32_t CARD_CHUNK = 4096;
 
-    explicit Audio(SoundCard* card = nullptr) : card_(card) {}
+    using CardOutput::CardOutput;
     ~Audio() override;
-    Audio(const Audio&) = delete;
-    Audio& operator=(const Audio&) = delete;
-
-    void card_set(SoundCard* card) { card_ = card; }
 
     bool start(uint32_t rate) override;
     void stop() override;
@@ -61,11 +62,11 @@ class Audio final : public SoundOutput {
     static void pull(void* self, Uint8* stream, int length);
     bool open();
 
-    SoundCard* card_;
     SDL_AudioDeviceID device_ = 0;
     uint32_t device_rate_ = 0;
     bool failed_ = false;
     bool subsystem_ = false;
+    bool realtime_asked_ = false; // by the device's thread, in its first callback
     Resampler resampler_;
     AudioSchedule schedule_;
     std::unique_ptr<uint8_t[]> card_samples_; // CARD_CHUNK of them, made at open

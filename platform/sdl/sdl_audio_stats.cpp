@@ -4,15 +4,17 @@
 
 namespace korvex::platform::sdl {
 
-void AudioSchedule::device_set(uint32_t rate, uint32_t samples) {
+void AudioSchedule::device_set(uint32_t rate, uint32_t samples, uint64_t paced_ns) {
     stats_.device_rate = rate;
     stats_.device_samples = samples;
+    paced_ns_ = paced_ns;
 }
 
 void AudioSchedule::callback(uint64_t now_ns, uint32_t samples) {
     ++stats_.callbacks;
     uint64_t rate = stats_.device_rate ? stats_.device_rate : 1;
     uint64_t buffer_ns = samples * 1'000'000'000ull / rate;
+    if (paced_ns_) due_ns_ = handed_ns_ + paced_ns_;
     uint64_t late = anchored_ && now_ns > due_ns_ ? now_ns - due_ns_ : 0;
     if (late > buffer_ns / 4) ++stats_.late_callbacks;
     if (late > buffer_ns) {
@@ -29,6 +31,7 @@ void AudioSchedule::callback(uint64_t now_ns, uint32_t samples) {
 }
 
 void AudioSchedule::handed(uint64_t now_ns, bool sound) {
+    handed_ns_ = now_ns;
     if (sound && silent_) stats_.sound_onset_ns = now_ns;
     silent_ = !sound;
 }

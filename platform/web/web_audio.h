@@ -8,13 +8,12 @@
 
 #include <cstdint>
 
-#include "platform/devices/sound_card.h"
+#include "platform/common/card_output.h"
 
 namespace korvex::platform::web {
 
-class Audio final : public SoundOutput {
+class Audio final : public CardOutput {
   public:
-    void card_set(SoundCard* card) { card_ = card; }
     bool start(uint32_t rate) override;
     void stop() override;
     void lock() override { ++locks_; }
@@ -27,7 +26,6 @@ class Audio final : public SoundOutput {
     static constexpr uint32_t BUFFER_SAMPLES = 8192;
 
   private:
-    SoundCard* card_ = nullptr;
     int locks_ = 0;
     bool on_ = false;
     uint8_t buffer_[BUFFER_SAMPLES] = {};

@@ -24,21 +24,17 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/devices/sound_card.h"
+#include "platform/common/card_output.h"
 
 namespace korvex::platform::win32 {
 
-class Audio final : public SoundOutput {
+class Audio final : public CardOutput {
   public:
     static constexpr uint32_t BLOCK_SAMPLES = 256;
     static constexpr int BLOCKS = 4;
 
-    explicit Audio(SoundCard* card = nullptr) : card_(card) {}
+    using CardOutput::CardOutput;
     ~Audio() override;
-    Audio(const Audio&) = delete;
-    Audio& operator=(const Audio&) = delete;
-
-    void card_set(SoundCard* card) { card_ = card; }
 
     bool start(uint32_t rate) override;
     void stop() override;
@@ -58,7 +54,6 @@ class Audio final : public SoundOutput {
     void open_device(Device& d, uint32_t rate);
     static void close_device(Device& d);
 
-    SoundCard* card_;
     std::recursive_mutex mutex_; // the device's lock: held while the card renders
     std::thread thread_;
     void* wake_ = nullptr; // the thread's event: a block done, or something wanted

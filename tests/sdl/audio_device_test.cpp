@@ -111,6 +111,49 @@ TEST(AudioSchedule, CountsLateCallbacksAndTheSamplesTheDeviceRanOutOf) {
     }
 }
 
+// A driver that sleeps a fixed time after each buffer (SDL's disk driver: a buffer's time in
+// whole ms, 21 ms of the 21.33): each callback is measured against that sleep, and lateness does
+// not add up, as it would against the device's clock.
+TEST(AudioSchedule, APacedDriversCallbacksAreLateByTheirOwnWaking) {
+    constexpr uint64_t SLEEP_NS = 21'000'000, WORK_NS = 20'000;
+    struct Case {
+        const char* what;
+        std::vector<uint64_t> woke_late_ns; // past the sleep, callback by callback
+        uint32_t late, underruns;
+        uint32_t worst_late_us;
+    };
+    std::vector<uint64_t> a_little_late(2000, 500'000); // 0.5 ms each time: beyond the slack
+    std::vector<uint64_t> once_three_buffers(50, 0);
+    once_three_buffers[20] = 3 * BUFFER_NS;
+    const Case cases[] = {
+        {"0.5 ms late every time", a_little_late, 0, 0, 500},
+        {"three buffers late once", once_three_buffers, 1, 2 * SAMPLES, 64'000},
+    };
+    for (const Case& c : cases) {
+        // The same moments held to the clocked schedule, for contrast.
+        AudioSchedule paced, clocked;
+        paced.device_set(RATE, SAMPLES, SLEEP_NS);
+        clocked.device_set(RATE, SAMPLES);
+        uint64_t t = 5'000'000'000;
+        for (uint64_t late : c.woke_late_ns) {
+            t += late;
+            for (AudioSchedule* s : {&paced, &clocked}) {
+                s->callback(t, SAMPLES);
+                s->handed(t + WORK_NS, false);
+            }
+            t += WORK_NS + SLEEP_NS;
+        }
+        EXPECT_EQ(paced.stats().late_callbacks, c.late) << c.what;
+        EXPECT_NEAR(paced.stats().underruns, c.underruns, 2) << c.what;
+        EXPECT_NEAR(paced.stats().worst_late_us, c.worst_late_us, 30) << c.what;
+        if (c.late == 0) {
+            EXPECT_GT(clocked.stats().late_callbacks, c.woke_late_ns.size() / 2)
+                << c.what << ": the clocked schedule adds the lateness up";
+            EXPECT_GT(clocked.stats().underruns, 0u) << c.what;
+        }
+    }
+}
+
 TEST(AudioSchedule, TheFirstCallbackAfterARestartIsOnTime) {
     AudioSchedule s;
     s.device_set(RATE, SAMPLES);

@@ -1,0 +1,14 @@
+#include "platform/host/thread.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace korvex::host {
+
+bool thread_realtime() {
+    return SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL) != 0;
+}
+
+} // namespace korvex::host
