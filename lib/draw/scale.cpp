@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "korvex/korvex.h"
+#include "lib/core/base_layer_map.h"
 #include "lib/draw/clip.h"
 #include "lib/draw/row_ops.h"
 #include "lib/draw/sprite_block.h"
@@ -14,9 +15,54 @@
 using namespace korvex;
 using namespace korvex::draw;
 
+namespace {
+
+// Columns u >> 7, u + step >> 7, ... of a block row, gathered into a word with the first in the
+// lowest byte (the order of the bytes in memory).
+template <class W, int N> inline W gathered(const uint8_t* from, uint32_t u, uint32_t step) {
+    W w = 0;
+    for (int k = 0; k < N; ++k, u += step) w |= static_cast<W>(from[u >> 7]) << (8 * k);
+    return w;
+}
+
+// One word of a stretched row onto the layer (colour 0 left out unless solid) and into the
+// kept row. The word is merged in registers: storing the bytes one by one and reading them back
+// in wide loads would stall on the stores.
+template <class W, class V> inline void put_word(uint8_t* to, uint8_t* row, W w, bool solid) {
+    std::memcpy(row, &w, sizeof(W));
+    if (!solid) {
+        V vs, vd;
+        std::memcpy(&vs, &w, sizeof(W));
+        std::memcpy(&vd, to, sizeof(W));
+        vs = (vd & (V)(vs == 0)) | vs;
+        std::memcpy(&w, &vs, sizeof(W));
+    }
+    std::memcpy(to, &w, sizeof(W));
+}
+
+// The n shown columns of a block row, the first at u, stretched onto the layer and into row.
+void stretch_row(uint8_t* to, uint8_t* row, const uint8_t* from, uint32_t u, uint32_t xstep,
+                 size_t n, bool solid) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8, u += 8 * xstep)
+        put_word<uint64_t, Bytes8>(to + i, row + i, gathered<uint64_t, 8>(from, u, xstep), solid);
+    if (i + 4 <= n) {
+        put_word<uint32_t, Bytes4>(to + i, row + i, gathered<uint32_t, 4>(from, u, xstep), solid);
+        i += 4, u += 4 * xstep;
+    }
+    for (; i < n; ++i, u += xstep) {
+        uint8_t p = from[u >> 7];
+        row[i] = p;
+        to[i] = p != 0 || solid ? p : to[i];
+    }
+}
+
+} // namespace
+
 extern "C" KORVEX_API void sprite_put_scaled(int16_t layer, int16_t x, int16_t y, const void* block,
                                              uint16_t new_width, uint16_t new_height) {
-    uint8_t* pixels = layer_map(layer);
+    uint8_t* pixels = base_layer_pixels(layer);
+    if (!pixels) pixels = layer_map(layer);
     Block b = block_read(block);
     if (new_width == 0 || new_height == 0 || b.width == 0 || b.height == 0) return;
     uint32_t xstep = 128u * static_cast<uint32_t>(b.width) / new_width;
@@ -29,6 +75,7 @@ extern "C" KORVEX_API void sprite_put_scaled(int16_t layer, int16_t x, int16_t y
     uint8_t row[LAYER_WIDTH];
     size_t n = static_cast<size_t>(cols.last - cols.first + 1);
     int64_t shown = -1;
+    uint32_t u0 = static_cast<uint32_t>(cols.first) * xstep;
     for (int64_t j = rows.first; j <= rows.last; ++j) {
         int64_t source_row = (j * ystep) >> 7;
         uint8_t* to = pixels + LAYER_WIDTH * (y + j) + x + cols.first;
@@ -38,15 +85,9 @@ extern "C" KORVEX_API void sprite_put_scaled(int16_t layer, int16_t x, int16_t y
             continue;
         }
         if (source_row != shown) {
-            // Stretched straight onto the layer, and kept for the rows that show it again (read
-            // back at once, the bytes just stored would stall the wide loads of copy_nonzero).
+            // Stretched straight onto the layer, and kept for the rows that show it again.
             const uint8_t* from = b.pixels + source_row * b.width;
-            uint32_t u = static_cast<uint32_t>(cols.first) * xstep;
-            for (size_t i = 0; i < n; ++i, u += xstep) {
-                uint8_t p = from[u >> 7];
-                row[i] = p;
-                to[i] = p != 0 || solid ? p : to[i];
-            }
+            stretch_row(to, row, from, u0, xstep, n, solid);
             shown = source_row;
             continue;
         }
