@@ -85,6 +85,16 @@ __attribute__((target("avx2"))) void mask_nonzero_32(uint8_t* d, const uint8_t* 
 __attribute__((target("avx2"))) void copy_rows_32(uint8_t* d, size_t d_stride, const uint8_t* s,
                                                   size_t s_stride, size_t n, int h) {
     if (n < 32) return copy_rows_16(d, d_stride, s, s_stride, n, h);
+    if (n <= 64) { // two steps a row, the second overlapping the first: no loop within the row
+        for (; h > 0; --h, d += d_stride, s += s_stride) {
+            Bytes32 first, last;
+            load(first, s);
+            load(last, s + n - 32);
+            store(d, first);
+            store(d + n - 32, last);
+        }
+        return;
+    }
     for (; h > 0; --h, d += d_stride, s += s_stride) {
         Bytes32 v, last;
         load(last, s + n - 32);
@@ -95,6 +105,15 @@ __attribute__((target("avx2"))) void copy_rows_32(uint8_t* d, size_t d_stride, c
         }
         store(d + n - 32, last);
     }
+}
+
+// Rows of 33 to 64 bytes: one masked 64-byte step a row (a row that crosses a cache line then
+// costs one split store, not one and another).
+__attribute__((target("avx512bw,avx512vl"))) void
+copy_rows_masked(uint8_t* d, size_t d_stride, const uint8_t* s, size_t s_stride, size_t n, int h) {
+    __mmask64 mask = ~__mmask64{0} >> (64 - n);
+    for (; h > 0; --h, d += d_stride, s += s_stride)
+        _mm512_mask_storeu_epi8(d, mask, _mm512_maskz_loadu_epi8(mask, s));
 }
 
 bool has_avx2() {
@@ -142,6 +161,8 @@ void mask_nonzero_long(uint8_t* d, const uint8_t* s, size_t n, uint8_t on, uint8
 
 void copy_rows(uint8_t* d, size_t d_stride, const uint8_t* s, size_t s_stride, size_t n, int h) {
 #ifdef KORVEX_DRAW_AVX2
+    if (!portable_only && n > 32 && n <= 64 && has_byte_masks())
+        return copy_rows_masked(d, d_stride, s, s_stride, n, h);
     if (!portable_only && has_avx2()) return copy_rows_32(d, d_stride, s, s_stride, n, h);
 #endif
     copy_rows_16(d, d_stride, s, s_stride, n, h);
