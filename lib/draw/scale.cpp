@@ -27,17 +27,28 @@ template <class W, int N> inline W gathered(const uint8_t* from, uint32_t u, uin
 
 // One word of a stretched row onto the layer (colour 0 left out unless solid) and into the
 // kept row. The word is merged in registers: storing the bytes one by one and reading them back
-// in wide loads would stall on the stores.
+// in wide loads would stall on the stores. The layer is read before the kept row is written:
+// the processor may take a load for one of an earlier store whose address matches in its low
+// 12 bits, and wait for it.
 template <class W, class V> inline void put_word(uint8_t* to, uint8_t* row, W w, bool solid) {
-    std::memcpy(row, &w, sizeof(W));
+    W out = w;
     if (!solid) {
         V vs, vd;
         std::memcpy(&vs, &w, sizeof(W));
         std::memcpy(&vd, to, sizeof(W));
         vs = (vd & (V)(vs == 0)) | vs;
-        std::memcpy(&w, &vs, sizeof(W));
+        std::memcpy(&out, &vs, sizeof(W));
     }
-    std::memcpy(to, &w, sizeof(W));
+    std::memcpy(row, &w, sizeof(W));
+    std::memcpy(to, &out, sizeof(W));
+}
+
+template <class W, class V> inline void copy_nonzero_word(uint8_t* to, W w) {
+    V vs, vd;
+    std::memcpy(&vs, &w, sizeof(W));
+    std::memcpy(&vd, to, sizeof(W));
+    vs = (vd & (V)(vs == 0)) | vs;
+    std::memcpy(to, &vs, sizeof(W));
 }
 
 // The n shown columns of a block row, the first at u, stretched onto the layer and into row.
@@ -57,6 +68,20 @@ void stretch_row(uint8_t* to, uint8_t* row, const uint8_t* from, uint32_t u, uin
     }
 }
 
+// The same, transparent, onto the layer only.
+inline void stretch_row_onto(uint8_t* to, const uint8_t* from, uint32_t xstep, size_t n) {
+    uint32_t u = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8, u += 8 * xstep)
+        copy_nonzero_word<uint64_t, Bytes8>(to + i, gathered<uint64_t, 8>(from, u, xstep));
+    if (i + 4 <= n) {
+        copy_nonzero_word<uint32_t, Bytes4>(to + i, gathered<uint32_t, 4>(from, u, xstep));
+        i += 4, u += 4 * xstep;
+    }
+    for (; i < n; ++i, u += xstep)
+        if (uint8_t p = from[u >> 7]) to[i] = p;
+}
+
 } // namespace
 
 extern "C" KORVEX_API void sprite_put_scaled(int16_t layer, int16_t x, int16_t y, const void* block,
@@ -72,8 +97,18 @@ extern "C" KORVEX_API void sprite_put_scaled(int16_t layer, int16_t x, int16_t y
     Span rows = span_within(y, new_height, box.y1, box.y2);
     Span cols = span_within(x, new_width, box.x1, box.x2);
     if (cols.empty()) return;
-    uint8_t row[LAYER_WIDTH];
     size_t n = static_cast<size_t>(cols.last - cols.first + 1);
+    // Wholly inside the box, transparent, each block row shown at most once (a reduction in
+    // height) and the width changed: every row stretched straight onto the layer, nothing kept.
+    if (!solid && ystep >= 128 && xstep != 128 && x >= box.x1 && y >= box.y1 &&
+        x + new_width - 1 <= box.x2 && y + new_height - 1 <= box.y2) {
+        uint8_t* to = pixels + LAYER_WIDTH * y + x;
+        uint32_t v = 0; // new_height <= 200 rows here: j * ystep fits
+        for (int j = 0; j < new_height; ++j, v += ystep, to += LAYER_WIDTH)
+            stretch_row_onto(to, b.pixels + (v >> 7) * static_cast<uint32_t>(b.width), xstep, n);
+        return;
+    }
+    uint8_t row[LAYER_WIDTH];
     int64_t shown = -1;
     uint32_t u0 = static_cast<uint32_t>(cols.first) * xstep;
     for (int64_t j = rows.first; j <= rows.last; ++j) {
