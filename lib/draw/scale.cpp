@@ -84,30 +84,19 @@ inline void stretch_row_onto(uint8_t* to, const uint8_t* from, uint32_t xstep, s
 
 } // namespace
 
-extern "C" KORVEX_API void sprite_put_scaled(int16_t layer, int16_t x, int16_t y, const void* block,
-                                             uint16_t new_width, uint16_t new_height) {
-    uint8_t* pixels = base_layer_pixels(layer);
-    if (!pixels) pixels = layer_map(layer);
-    Block b = block_read(block);
-    if (new_width == 0 || new_height == 0 || b.width == 0 || b.height == 0) return;
-    uint32_t xstep = 128u * static_cast<uint32_t>(b.width) / new_width;
-    uint32_t ystep = 128u * static_cast<uint32_t>(b.height) / new_height;
+namespace {
+
+// The general case: the rows and columns inside the clip box, a stretched row kept for the
+// layer rows that show it again. Out of line, so that the path above stays short.
+__attribute__((noinline)) void scaled_clipped(uint8_t* pixels, int x, int y, const Block& b,
+                                              int new_width, int new_height, uint32_t xstep,
+                                              uint32_t ystep) {
     bool solid = state.draw.solid_mode != 0;
     Bounds box = clip_bounds();
     Span rows = span_within(y, new_height, box.y1, box.y2);
     Span cols = span_within(x, new_width, box.x1, box.x2);
     if (cols.empty()) return;
     size_t n = static_cast<size_t>(cols.last - cols.first + 1);
-    // Wholly inside the box, transparent, each block row shown at most once (a reduction in
-    // height) and the width changed: every row stretched straight onto the layer, nothing kept.
-    if (!solid && ystep >= 128 && xstep != 128 && x >= box.x1 && y >= box.y1 &&
-        x + new_width - 1 <= box.x2 && y + new_height - 1 <= box.y2) {
-        uint8_t* to = pixels + LAYER_WIDTH * y + x;
-        uint32_t v = 0; // new_height <= 200 rows here: j * ystep fits
-        for (int j = 0; j < new_height; ++j, v += ystep, to += LAYER_WIDTH)
-            stretch_row_onto(to, b.pixels + (v >> 7) * static_cast<uint32_t>(b.width), xstep, n);
-        return;
-    }
     uint8_t row[LAYER_WIDTH];
     int64_t shown = -1;
     uint32_t u0 = static_cast<uint32_t>(cols.first) * xstep;
@@ -131,4 +120,29 @@ extern "C" KORVEX_API void sprite_put_scaled(int16_t layer, int16_t x, int16_t y
         else
             copy_nonzero(to, row, n);
     }
+}
+
+} // namespace
+
+extern "C" KORVEX_API void sprite_put_scaled(int16_t layer, int16_t x, int16_t y, const void* block,
+                                             uint16_t new_width, uint16_t new_height) {
+    uint8_t* pixels = base_layer_pixels(layer);
+    if (!pixels) pixels = layer_map(layer);
+    Block b = block_read(block);
+    if (new_width == 0 || new_height == 0 || b.width == 0 || b.height == 0) return;
+    uint32_t xstep = 128u * static_cast<uint32_t>(b.width) / new_width;
+    uint32_t ystep = 128u * static_cast<uint32_t>(b.height) / new_height;
+    Bounds box = clip_bounds();
+    // Wholly inside the box, transparent, each block row shown at most once (a reduction in
+    // height) and the width changed: every row stretched straight onto the layer, nothing kept.
+    if (state.draw.solid_mode == 0 && ystep >= 128 && xstep != 128 && x >= box.x1 && y >= box.y1 &&
+        x + new_width - 1 <= box.x2 && y + new_height - 1 <= box.y2) {
+        uint8_t* to = pixels + LAYER_WIDTH * y + x;
+        uint32_t v = 0; // new_height <= 200 rows here: j * ystep fits
+        for (int j = 0; j < new_height; ++j, v += ystep, to += LAYER_WIDTH)
+            stretch_row_onto(to, b.pixels + (v >> 7) * static_cast<uint32_t>(b.width), xstep,
+                             new_width);
+        return;
+    }
+    scaled_clipped(pixels, x, y, b, new_width, new_height, xstep, ystep);
 }
