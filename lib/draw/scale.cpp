@@ -138,10 +138,23 @@ extern "C" KORVEX_API void sprite_put_scaled(int16_t layer, int16_t x, int16_t y
     if (state.draw.solid_mode == 0 && ystep >= 128 && xstep != 128 && x >= box.x1 && y >= box.y1 &&
         x + new_width - 1 <= box.x2 && y + new_height - 1 <= box.y2) {
         uint8_t* to = pixels + LAYER_WIDTH * y + x;
-        uint32_t v = 0; // new_height <= 200 rows here: j * ystep fits
-        for (int j = 0; j < new_height; ++j, v += ystep, to += LAYER_WIDTH)
-            stretch_row_onto(to, b.pixels + (v >> 7) * static_cast<uint32_t>(b.width), xstep,
-                             new_width);
+        auto each_row = [&](auto row) {
+            uint32_t v = 0; // new_height <= 200 rows here: j * ystep fits
+            for (int j = 0; j < new_height; ++j, v += ystep, to += LAYER_WIDTH)
+                row(to, b.pixels + (v >> 7) * static_cast<uint32_t>(b.width));
+        };
+        // The usual small sizes as one word a row.
+        if (new_width == 4)
+            each_row([=](uint8_t* t, const uint8_t* f) {
+                copy_nonzero_word<uint32_t, Bytes4>(t, gathered<uint32_t, 4>(f, 0, xstep));
+            });
+        else if (new_width == 8)
+            each_row([=](uint8_t* t, const uint8_t* f) {
+                copy_nonzero_word<uint64_t, Bytes8>(t, gathered<uint64_t, 8>(f, 0, xstep));
+            });
+        else
+            each_row(
+                [=](uint8_t* t, const uint8_t* f) { stretch_row_onto(t, f, xstep, new_width); });
         return;
     }
     scaled_clipped(pixels, x, y, b, new_width, new_height, xstep, ystep);
