@@ -41,9 +41,9 @@ inline void row_plain(uint8_t* line, int64_t first, int64_t last, int64_t U, int
 
 #ifdef KORVEX_ROTATE_AVX2
 // Eight columns a step while eight remain, 32-bit positions; the rest as row_plain.
-__attribute__((target("avx2"))) void row_wide(uint8_t* line, int64_t first, int64_t last, int64_t U,
-                                              int64_t V, int64_t C, int64_t S, const Block& b,
-                                              uint64_t u_limit, uint64_t v_limit, int transparent) {
+__attribute__((target("avx2"), always_inline)) inline void
+row_wide(uint8_t* line, int64_t first, int64_t last, int64_t U, int64_t V, int64_t C, int64_t S,
+         const Block& b, uint64_t u_limit, uint64_t v_limit, int transparent) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i c8 = _mm256_set1_epi32(static_cast<int32_t>(8 * C));
     const __m256i s8 = _mm256_set1_epi32(static_cast<int32_t>(8 * S));
@@ -94,7 +94,7 @@ __attribute__((target("avx2"))) void row_wide(uint8_t* line, int64_t first, int6
 
 // Sixteen columns a step where the processor has 64-byte vectors with byte masks: the same
 // positions and reads, and a masked store that writes only the pixels drawn.
-__attribute__((target("avx512f,avx512bw,avx512vl"))) void
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void
 row_masked(uint8_t* line, int64_t first, int64_t last, int64_t U, int64_t V, int64_t C, int64_t S,
            const Block& b, uint64_t u_limit, uint64_t v_limit, int transparent) {
     const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -141,6 +141,34 @@ bool has_masks() {
 #endif
 
 #ifdef KORVEX_ROTATE_AVX2
+// The visited rows in one of the forms above, inlined in the loop over the rows so that what
+// every row shares (the lane offsets, the limits) is worked out once.
+struct Rows {
+    uint8_t* pixels;
+    int x, y;
+    Span rows, cols;
+    int64_t U0, V0, C, S;
+    uint64_t u_limit, v_limit;
+    int transparent;
+};
+
+__attribute__((target("avx2"))) void rows_wide(const Rows& r, const Block& b) {
+    for (int64_t j = r.rows.first; j <= r.rows.last; ++j)
+        row_wide(r.pixels + LAYER_WIDTH * (r.y + j) + r.x, r.cols.first, r.cols.last,
+                 r.U0 - j * r.S + r.cols.first * r.C, r.V0 + j * r.C + r.cols.first * r.S, r.C, r.S,
+                 b, r.u_limit, r.v_limit, r.transparent);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void rows_masked(const Rows& r,
+                                                                      const Block& b) {
+    for (int64_t j = r.rows.first; j <= r.rows.last; ++j)
+        row_masked(r.pixels + LAYER_WIDTH * (r.y + j) + r.x, r.cols.first, r.cols.last,
+                   r.U0 - j * r.S + r.cols.first * r.C, r.V0 + j * r.C + r.cols.first * r.S, r.C,
+                   r.S, b, r.u_limit, r.v_limit, r.transparent);
+}
+#endif
+
+#ifdef KORVEX_ROTATE_AVX2
 // Whether every value the eight-lane loop works out fits in 32 bits: the positions over the
 // visited rectangle (linear in i and j, so largest at its corners) with a step of sixteen
 // columns past it, the limits, and the block's size.
@@ -183,19 +211,16 @@ extern "C" KORVEX_API void sprite_put_rotated(int16_t layer, int16_t x, int16_t 
                 fits_32_bits(U0, V0, C, S, rows, cols, u_limit, v_limit);
     bool masks = wide && has_masks();
 #endif
+#ifdef KORVEX_ROTATE_AVX2
+    if (wide) {
+        Rows r{pixels, x, y, rows, cols, U0, V0, C, S, u_limit, v_limit, transparent};
+        masks ? rows_masked(r, b) : rows_wide(r, b);
+        return;
+    }
+#endif
     for (int64_t j = rows.first; j <= rows.last; ++j) {
         int64_t U = U0 - j * S + cols.first * C, V = V0 + j * C + cols.first * S;
         uint8_t* line = pixels + LAYER_WIDTH * (y + j) + x;
-#ifdef KORVEX_ROTATE_AVX2
-        if (wide && masks) {
-            row_masked(line, cols.first, cols.last, U, V, C, S, b, u_limit, v_limit, transparent);
-            continue;
-        }
-        if (wide) {
-            row_wide(line, cols.first, cols.last, U, V, C, S, b, u_limit, v_limit, transparent);
-            continue;
-        }
-#endif
         row_plain(line, cols.first, cols.last, U, V, C, S, b, u_limit, v_limit, transparent);
     }
 }
