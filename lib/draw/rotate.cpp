@@ -132,7 +132,11 @@ row_masked(uint8_t* line, int64_t first, int64_t last, int64_t U, int64_t V, int
              transparent);
 }
 
+// Not on Windows, where GCC cannot align the stack for the 64-byte vectors it may spill.
 bool has_masks() {
+#ifdef _WIN32
+    return false;
+#endif
     static const bool yes = __builtin_cpu_supports("avx512f") &&
                             __builtin_cpu_supports("avx512bw") &&
                             __builtin_cpu_supports("avx512vl");
