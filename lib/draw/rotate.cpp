@@ -211,7 +211,9 @@ extern "C" KORVEX_API void sprite_put_rotated(int16_t layer, int16_t x, int16_t 
     uint64_t u_limit = 256ull * static_cast<uint64_t>(w),
              v_limit = 256ull * static_cast<uint64_t>(h);
 #ifdef KORVEX_ROTATE_AVX2
-    bool wide = wide_steps() && cols.last - cols.first >= 7 && !rows.empty() &&
+    // From 16 columns on: on rows of 8 the gathers cost more than the plain loop (8 x 8 sprite:
+    // about 0.51 of the peer's time with them, 0.44 without).
+    bool wide = wide_steps() && cols.last - cols.first >= 15 && !rows.empty() &&
                 fits_32_bits(U0, V0, C, S, rows, cols, u_limit, v_limit);
     bool masks = wide && has_masks();
 #endif
