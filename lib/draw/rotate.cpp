@@ -3,10 +3,11 @@
 // block's pixel (w / 2, h / 2). Sines and cosines come from COS_TABLE. Only the rows and columns
 // inside the clip box are visited; the arithmetic is 64-bit, the same as 32-bit wherever that
 // does not overflow (blocks of thousands of rows at tiny scales would). Where every position of
-// the rectangle fits in 32 bits, processors with AVX2 take eight columns a step: a masked gather
-// reads the four bytes that end at each block pixel (the block's 4-byte header keeps every read
-// inside the block), and the eight results are merged into the row as one 8-byte write. With
-// AVX-512 the same takes sixteen columns a step, storing only the pixels drawn.
+// the rectangle fits in 32 bits and 16 or more columns are visited, processors with AVX2 take eight
+// columns a step: a masked gather reads the four bytes that end at each block pixel (the block's
+// 4-byte header keeps every read inside the block), and the eight results are merged into the row
+// as one 8-byte write. With AVX-512 the same takes sixteen columns a step, storing only the pixels
+// drawn.
 #include <algorithm>
 #include <cstring>
 
