@@ -3,9 +3,11 @@
 // block's pixel (w / 2, h / 2). Sines and cosines come from COS_TABLE. Only the rows and columns
 // inside the clip box are visited; the arithmetic is 64-bit, the same as 32-bit wherever that
 // does not overflow (blocks of thousands of rows at tiny scales would). Where every position of
-// the rectangle fits in 32 bits, processors with AVX2 take eight columns a step: a masked gather
-// reads the four bytes that end at each block pixel (the block's 4-byte header keeps every read
-// inside the block), and the eight results are merged into the row as one 8-byte write.
+// the rectangle fits in 32 bits and 16 or more columns are visited, processors with AVX2 take eight
+// columns a step: a masked gather reads the four bytes that end at each block pixel (the block's
+// 4-byte header keeps every read inside the block), and the eight results are merged into the row
+// as one 8-byte write. With AVX-512 the same takes sixteen columns a step, storing only the pixels
+// drawn.
 #include <algorithm>
 #include <cstring>
 
@@ -40,9 +42,9 @@ inline void row_plain(uint8_t* line, int64_t first, int64_t last, int64_t U, int
 
 #ifdef KORVEX_ROTATE_AVX2
 // Eight columns a step while eight remain, 32-bit positions; the rest as row_plain.
-__attribute__((target("avx2"))) void row_wide(uint8_t* line, int64_t first, int64_t last, int64_t U,
-                                              int64_t V, int64_t C, int64_t S, const Block& b,
-                                              uint64_t u_limit, uint64_t v_limit, int transparent) {
+__attribute__((target("avx2"), always_inline)) inline void
+row_wide(uint8_t* line, int64_t first, int64_t last, int64_t U, int64_t V, int64_t C, int64_t S,
+         const Block& b, uint64_t u_limit, uint64_t v_limit, int transparent) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i c8 = _mm256_set1_epi32(static_cast<int32_t>(8 * C));
     const __m256i s8 = _mm256_set1_epi32(static_cast<int32_t>(8 * S));
@@ -90,20 +92,99 @@ __attribute__((target("avx2"))) void row_wide(uint8_t* line, int64_t first, int6
     row_plain(line, i, last, U + (i - first) * C, V + (i - first) * S, C, S, b, u_limit, v_limit,
               transparent);
 }
+
+// Sixteen columns a step where the processor has 64-byte vectors with byte masks: the same
+// positions and reads, and a masked store that writes only the pixels drawn.
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void
+row_masked(uint8_t* line, int64_t first, int64_t last, int64_t U, int64_t V, int64_t C, int64_t S,
+           const Block& b, uint64_t u_limit, uint64_t v_limit, int transparent) {
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i c16 = _mm512_set1_epi32(static_cast<int32_t>(16 * C));
+    const __m512i s16 = _mm512_set1_epi32(static_cast<int32_t>(16 * S));
+    const __m512i ulim = _mm512_set1_epi32(static_cast<int32_t>(u_limit));
+    const __m512i vlim = _mm512_set1_epi32(static_cast<int32_t>(v_limit));
+    const __m512i width = _mm512_set1_epi32(b.width);
+    const int* base = reinterpret_cast<const int*>(b.pixels - 3);
+    const __mmask16 ALL = 0xFFFF; // the unmasked forms leave GCC warning of undefined lanes
+    __m512i u = _mm512_add_epi32(
+        _mm512_set1_epi32(static_cast<int32_t>(U)),
+        _mm512_maskz_mullo_epi32(ALL, lanes, _mm512_set1_epi32(static_cast<int32_t>(C))));
+    __m512i v = _mm512_add_epi32(
+        _mm512_set1_epi32(static_cast<int32_t>(V)),
+        _mm512_maskz_mullo_epi32(ALL, lanes, _mm512_set1_epi32(static_cast<int32_t>(S))));
+    int64_t i = first;
+    for (; i + 15 <= last; i += 16) {
+        // Unsigned: a negative position is out as well.
+        __mmask16 inside = _mm512_cmplt_epu32_mask(u, ulim) & _mm512_cmplt_epu32_mask(v, vlim);
+        if (inside) {
+            __m512i at = _mm512_add_epi32(
+                _mm512_maskz_mullo_epi32(ALL, _mm512_maskz_srai_epi32(ALL, v, 8), width),
+                _mm512_maskz_srai_epi32(ALL, u, 8));
+            __m512i got = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), inside, at, base, 1);
+            __m128i pixels = _mm512_maskz_cvtepi32_epi8(ALL, _mm512_maskz_srli_epi32(ALL, got, 24));
+            __mmask16 write = inside;
+            if (transparent) write &= _mm_test_epi8_mask(pixels, pixels);
+            _mm_mask_storeu_epi8(line + i, write, pixels);
+        }
+        u = _mm512_add_epi32(u, c16);
+        v = _mm512_add_epi32(v, s16);
+    }
+    row_wide(line, i, last, U + (i - first) * C, V + (i - first) * S, C, S, b, u_limit, v_limit,
+             transparent);
+}
+
+// Not on Windows, where GCC cannot align the stack for the 64-byte vectors it may spill.
+bool has_masks() {
+#ifdef _WIN32
+    return false;
+#endif
+    static const bool yes = __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vl");
+    return yes;
+}
+#endif
+
+#ifdef KORVEX_ROTATE_AVX2
+// The visited rows in one of the forms above, inlined in the loop over the rows so that what
+// every row shares (the lane offsets, the limits) is worked out once.
+struct Rows {
+    uint8_t* pixels;
+    int x, y;
+    Span rows, cols;
+    int64_t U0, V0, C, S;
+    uint64_t u_limit, v_limit;
+    int transparent;
+};
+
+__attribute__((target("avx2"))) void rows_wide(const Rows& r, const Block& b) {
+    for (int64_t j = r.rows.first; j <= r.rows.last; ++j)
+        row_wide(r.pixels + LAYER_WIDTH * (r.y + j) + r.x, r.cols.first, r.cols.last,
+                 r.U0 - j * r.S + r.cols.first * r.C, r.V0 + j * r.C + r.cols.first * r.S, r.C, r.S,
+                 b, r.u_limit, r.v_limit, r.transparent);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void rows_masked(const Rows& r,
+                                                                      const Block& b) {
+    for (int64_t j = r.rows.first; j <= r.rows.last; ++j)
+        row_masked(r.pixels + LAYER_WIDTH * (r.y + j) + r.x, r.cols.first, r.cols.last,
+                   r.U0 - j * r.S + r.cols.first * r.C, r.V0 + j * r.C + r.cols.first * r.S, r.C,
+                   r.S, b, r.u_limit, r.v_limit, r.transparent);
+}
 #endif
 
 #ifdef KORVEX_ROTATE_AVX2
 // Whether every value the eight-lane loop works out fits in 32 bits: the positions over the
-// visited rectangle (linear in i and j, so largest at its corners) with a step of eight columns
-// past it, the limits, and the block's size.
+// visited rectangle (linear in i and j, so largest at its corners) with a step of sixteen
+// columns past it, the limits, and the block's size.
 bool fits_32_bits(int64_t U0, int64_t V0, int64_t C, int64_t S, const Span& rows, const Span& cols,
                   uint64_t u_limit, uint64_t v_limit) {
     constexpr int64_t LIMIT = INT32_MAX;
     if (u_limit > static_cast<uint64_t>(LIMIT) || v_limit > static_cast<uint64_t>(LIMIT))
         return false;
-    if (8 * std::max(std::abs(C), std::abs(S)) > LIMIT) return false;
+    if (16 * std::max(std::abs(C), std::abs(S)) > LIMIT) return false;
     for (int64_t j : {rows.first, rows.last})
-        for (int64_t i : {cols.first, cols.last + 8}) {
+        for (int64_t i : {cols.first, cols.last + 16}) {
             int64_t U = U0 - j * S + i * C, V = V0 + j * C + i * S;
             if (std::abs(U) > LIMIT || std::abs(V) > LIMIT) return false;
         }
@@ -131,18 +212,22 @@ extern "C" KORVEX_API void sprite_put_rotated(int16_t layer, int16_t x, int16_t 
     uint64_t u_limit = 256ull * static_cast<uint64_t>(w),
              v_limit = 256ull * static_cast<uint64_t>(h);
 #ifdef KORVEX_ROTATE_AVX2
-    bool wide = wide_steps() && cols.last - cols.first >= 7 && !rows.empty() &&
-           fits_32_bits(U0, V0, C, S, rows, cols, u_limit, v_limit);
+    // From 16 columns on: on rows of 8 the gathers cost more than the plain loop (8 x 8 sprite:
+    // about 0.51 of the peer's time with them, 0.44 without).
+    bool wide = wide_steps() && cols.last - cols.first >= 15 && !rows.empty() &&
+                fits_32_bits(U0, V0, C, S, rows, cols, u_limit, v_limit);
+    bool masks = wide && has_masks();
+#endif
+#ifdef KORVEX_ROTATE_AVX2
+    if (wide) {
+        Rows r{pixels, x, y, rows, cols, U0, V0, C, S, u_limit, v_limit, transparent};
+        masks ? rows_masked(r, b) : rows_wide(r, b);
+        return;
+    }
 #endif
     for (int64_t j = rows.first; j <= rows.last; ++j) {
         int64_t U = U0 - j * S + cols.first * C, V = V0 + j * C + cols.first * S;
         uint8_t* line = pixels + LAYER_WIDTH * (y + j) + x;
-#ifdef KORVEX_ROTATE_AVX2
-        if (wide) {
-            row_wide(line, cols.first, cols.last, U, V, C, S, b, u_limit, v_limit, transparent);
-            continue;
-        }
-#endif
         row_plain(line, cols.first, cols.last, U, V, C, S, b, u_limit, v_limit, transparent);
     }
 }

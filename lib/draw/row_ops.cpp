@@ -85,6 +85,16 @@ __attribute__((target("avx2"))) void mask_nonzero_32(uint8_t* d, const uint8_t* 
 __attribute__((target("avx2"))) void copy_rows_32(uint8_t* d, size_t d_stride, const uint8_t* s,
                                                   size_t s_stride, size_t n, int h) {
     if (n < 32) return copy_rows_16(d, d_stride, s, s_stride, n, h);
+    if (n <= 64) { // two steps a row, the second overlapping the first: no loop within the row
+        for (; h > 0; --h, d += d_stride, s += s_stride) {
+            Bytes32 first, last;
+            load(first, s);
+            load(last, s + n - 32);
+            store(d, first);
+            store(d + n - 32, last);
+        }
+        return;
+    }
     for (; h > 0; --h, d += d_stride, s += s_stride) {
         Bytes32 v, last;
         load(last, s + n - 32);
@@ -94,6 +104,27 @@ __attribute__((target("avx2"))) void copy_rows_32(uint8_t* d, size_t d_stride, c
             keep_loop(d + i);
         }
         store(d + n - 32, last);
+    }
+}
+
+// Rows of 33 bytes or more in 64-byte steps: up to 64, one masked step a row (a row that crosses
+// a cache line then costs one split store, not one and another); beyond, whole steps and a last
+// one that overlaps the step before.
+__attribute__((target("avx512bw,avx512vl"))) void
+copy_rows_64(uint8_t* d, size_t d_stride, const uint8_t* s, size_t s_stride, size_t n, int h) {
+    if (n <= 64) {
+        __mmask64 mask = ~__mmask64{0} >> (64 - n);
+        for (; h > 0; --h, d += d_stride, s += s_stride)
+            _mm512_mask_storeu_epi8(d, mask, _mm512_maskz_loadu_epi8(mask, s));
+        return;
+    }
+    for (; h > 0; --h, d += d_stride, s += s_stride) {
+        __m512i last = _mm512_loadu_si512(s + n - 64);
+        for (size_t i = 0; i + 64 < n; i += 64) {
+            _mm512_storeu_si512(d + i, _mm512_loadu_si512(s + i));
+            keep_loop(d + i);
+        }
+        _mm512_storeu_si512(d + n - 64, last);
     }
 }
 
@@ -142,6 +173,8 @@ void mask_nonzero_long(uint8_t* d, const uint8_t* s, size_t n, uint8_t on, uint8
 
 void copy_rows(uint8_t* d, size_t d_stride, const uint8_t* s, size_t s_stride, size_t n, int h) {
 #ifdef KORVEX_DRAW_AVX2
+    if (!portable_only && n > 32 && has_byte_masks())
+        return copy_rows_64(d, d_stride, s, s_stride, n, h);
     if (!portable_only && has_avx2()) return copy_rows_32(d, d_stride, s, s_stride, n, h);
 #endif
     copy_rows_16(d, d_stride, s, s_stride, n, h);

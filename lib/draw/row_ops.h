@@ -179,7 +179,7 @@ void long_rows_portable(bool portable);
 bool wide_steps();
 
 // h rows of n bytes (n <= 320) from s to d, each a stride further on: copy_bytes for each, in
-// 32-byte steps where the processor has them.
+// 32- or 64-byte steps where the processor has them.
 void copy_rows(uint8_t* d, size_t d_stride, const uint8_t* s, size_t s_stride, size_t n, int h);
 
 } // namespace korvex::draw

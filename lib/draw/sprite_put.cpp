@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "korvex/korvex.h"
+#include "lib/core/base_layer_map.h"
 #include "lib/draw/clip.h"
 #include "lib/draw/row_ops.h"
 #include "lib/draw/sprite_block.h"
@@ -29,6 +30,31 @@ void put_rows(uint8_t* pixels, int x, int y, const Block& b, int h, const Bounds
         copy_nonzero_rows(to, LAYER_WIDTH, from, static_cast<size_t>(b.width), n, count);
 }
 
+// The rows a sprite put draws, cut to the clip box. Out of line, and so is the call to layer_map
+// below: with four arguments each is a jump, and the path of a sprite wholly inside the box on a
+// base-memory layer, the usual case for a small one, makes no call at all.
+__attribute__((noinline)) void put_clipped(uint8_t* pixels, int x, int y, const void* block) {
+    Block b = block_read(block);
+    put_rows(pixels, x, y, b, b.height & 0xFF, clip_bounds(), state.draw.solid_mode != 0);
+}
+
+inline void put_on(uint8_t* pixels, int x, int y, const void* block) {
+    Block b = block_read(block);
+    int h = b.height & 0xFF;
+    Bounds box = clip_bounds();
+    if (state.draw.solid_mode == 0 && x >= box.x1 && y >= box.y1 && x + b.width - 1 <= box.x2 &&
+        y + h - 1 <= box.y2) {
+        auto w = static_cast<size_t>(b.width);
+        copy_nonzero_rows(pixels + LAYER_WIDTH * y + x, LAYER_WIDTH, b.pixels, w, w, h);
+        return;
+    }
+    put_clipped(pixels, x, y, block);
+}
+
+__attribute__((noinline)) void put_mapped(int16_t layer, int x, int y, const void* block) {
+    put_on(layer_map(layer), x, y, block);
+}
+
 } // namespace
 
 extern "C" {
@@ -41,9 +67,8 @@ KORVEX_API void solid_mode_off(void) {
 }
 
 KORVEX_API void sprite_put(int16_t layer, int16_t x, int16_t y, const void* block) {
-    uint8_t* pixels = layer_map(layer);
-    Block b = block_read(block);
-    put_rows(pixels, x, y, b, b.height & 0xFF, clip_bounds(), state.draw.solid_mode != 0);
+    if (uint8_t* pixels = base_layer_pixels(layer)) return put_on(pixels, x, y, block);
+    put_mapped(layer, x, y, block);
 }
 
 KORVEX_API void sprite_put_fast(int16_t layer, int16_t x, int16_t y, const void* block) {

@@ -25,4 +25,8 @@ void palette_to_argb(const uint8_t dac[768], uint32_t out[256]);
 void screen_to_argb(const uint8_t* screen, const uint32_t palette[256], void* pixels,
                     size_t pitch_bytes);
 
+// Whether screen_to_argb takes the processor's widest steps (the default) or the portable
+// lookups: lets the tests compare both forms.
+void screen_pixels_portable(bool portable);
+
 } // namespace korvex::platform

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "draw_support.h"
+#include "plain_walk.h"
 #include "support/fixture.h"
 
 namespace korvex::test {
@@ -117,6 +118,50 @@ TEST_F(Korvex, ClippedLinesAreTheVisiblePartOfTheWholeLine) {
                 y <= std::max(by1, by2))
                 expected.insert({x, y});
         ASSERT_EQ(line_points(x1, y1, x2, y2), expected);
+    }
+}
+
+// Against the documented walk with the clip test on every point, over lines wholly inside the
+// box (drawn without the test), lines along its edges, and lines that leave it.
+TEST_F(Korvex, LinesMatchThePointByPointWalk) {
+    auto walk = [](int x1, int y1, int x2, int y2, const plain::Clip& k) {
+        Points p;
+        int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+        int sx = x1 > x2 ? -1 : 1, sy = y1 > y2 ? -1 : 1;
+        bool major_x = dx >= dy;
+        int n = (major_x ? dx : dy) + 1;
+        int e = major_x ? 2 * dy - dx : 2 * dx - dy - 1;
+        for (int i = 0, x = x1, y = y1; i < n; ++i) {
+            if (k.pass(x, y)) p.insert({x, y});
+            if (e >= 0) {
+                e += major_x ? 2 * (dy - dx) : 2 * (dx - dy);
+                x += sx, y += sy;
+            } else {
+                e += major_x ? 2 * dy : 2 * dx;
+                (major_x ? x : y) += major_x ? sx : sy;
+            }
+        }
+        return p;
+    };
+    Random rnd(13);
+    for (int n = 0; n < 3000; ++n) {
+        plain::Clip k;
+        if (rnd.chance(50))
+            k = plain::random_clip_box(rnd);
+        else
+            clip_box_set(0, 0, 319, 199);
+        auto coordinate = [&](int limit) {
+            int pick = rnd.between(0, 9);
+            return pick == 0   ? 0
+                   : pick == 1 ? limit
+                   : pick == 2 ? rnd.between(-30, limit + 30)
+                               : rnd.between(0, limit);
+        };
+        int x1 = coordinate(319), y1 = coordinate(199);
+        int x2 = rnd.chance(10) ? x1 : coordinate(319), y2 = rnd.chance(10) ? y1 : coordinate(199);
+        ASSERT_EQ(line_points(x1, y1, x2, y2), walk(x1, y1, x2, y2, k))
+            << "(" << x1 << "," << y1 << ") to (" << x2 << "," << y2 << ") in " << k.x1 << ","
+            << k.y1 << "," << k.x2 << "," << k.y2;
     }
 }
 

@@ -52,7 +52,7 @@ TEST(RowOps, EveryFormMatchesTheByteByByteLoop) {
                 ASSERT_EQ(got, bytes) << n << " at " << at << " portable " << portable;
             }
         // Rows a stride apart, as in a sprite block and a layer.
-        for (size_t n : {1, 15, 31, 32, 33, 64, 100, 320}) {
+        for (size_t n : {1, 15, 31, 32, 33, 48, 64, 65, 100, 320}) {
             std::vector<uint8_t> from(320 * 5), to(n * 5, 9), expected(n * 5);
             for (auto& b : from) b = static_cast<uint8_t>(rnd.between(0, 255));
             for (size_t r = 0; r < 5; ++r)

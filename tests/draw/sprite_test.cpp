@@ -239,10 +239,15 @@ TEST_F(Korvex, SpritePutsOnExpandedMemoryLayers) {
     lib_close();
 }
 
-// The clipped-span forms against the plain walk, over random blocks, places and clip boxes.
+// The clipped-span forms against the plain walk, over random blocks, places and clip boxes, on
+// the screen, a base-memory layer (found without layer_map) and an expanded-memory layer.
 TEST_F(Korvex, SpritePutsMatchThePlainWalk) {
+    ASSERT_EQ(lib_init(1, 0, 0), 0);
+    ASSERT_NE(base_layer_alloc(0), nullptr);
+    const int16_t layers[] = {0, LAYER_BASE(0), 1};
     Random rnd(21);
-    for (int n = 0; n < 3000; ++n) {
+    for (int n = 0; n < 4000; ++n) {
+        int16_t layer = layers[rnd.between(0, 2)];
         int w = rnd.between(1, 40), h = rnd.chance(5) ? rnd.between(250, 262) : rnd.between(1, 40);
         auto b = rnd.block(w, h, rnd.between(0, 100));
         int x = rnd.between(-50, 330), y = rnd.between(-50, 210);
@@ -253,19 +258,21 @@ TEST_F(Korvex, SpritePutsMatchThePlainWalk) {
         int arg = rnd.between(0, 0x3FF);
         Picture before = rnd.picture(), expected = before;
         plain::sprite_put(expected, k, solid, x, y, b, kind, arg);
-        layer_write(0, before);
+        layer_write(layer, before);
         auto x16 = static_cast<int16_t>(x), y16 = static_cast<int16_t>(y);
         auto a16 = static_cast<int16_t>(arg);
         switch (kind) {
-        case plain::Put::plain: sprite_put(0, x16, y16, b.data()); break;
-        case plain::Put::flipped: sprite_put_flipped(0, x16, y16, b.data(), a16); break;
-        case plain::Put::silhouette: sprite_put_silhouette(0, x16, y16, b.data(), a16); break;
-        case plain::Put::bitwise: sprite_put_bitwise(0, x16, y16, b.data(), a16); break;
-        case plain::Put::pattern: sprite_put_pattern(0, x16, y16, b.data(), a16); break;
-        case plain::Put::fast: sprite_put_fast(0, x16, y16, b.data()); break;
+        case plain::Put::plain: sprite_put(layer, x16, y16, b.data()); break;
+        case plain::Put::flipped: sprite_put_flipped(layer, x16, y16, b.data(), a16); break;
+        case plain::Put::silhouette: sprite_put_silhouette(layer, x16, y16, b.data(), a16); break;
+        case plain::Put::bitwise: sprite_put_bitwise(layer, x16, y16, b.data(), a16); break;
+        case plain::Put::pattern: sprite_put_pattern(layer, x16, y16, b.data(), a16); break;
+        case plain::Put::fast: sprite_put_fast(layer, x16, y16, b.data()); break;
         }
-        ASSERT_EQ(layer_read(0), expected) << "case " << n << " kind " << static_cast<int>(kind);
+        ASSERT_EQ(layer_read(layer), expected)
+            << "case " << n << " kind " << static_cast<int>(kind) << " layer " << layer;
     }
+    lib_close();
 }
 
 TEST_F(Korvex, SpritePutIntoMatchesThePlainWalk) {

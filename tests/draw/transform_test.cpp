@@ -184,6 +184,28 @@ TEST_F(Korvex, RotationMatchesThePlainWalkAtEveryAngle) {
     }
 }
 
+// Reductions wholly inside the box (each row stretched straight onto the layer, 4 and 8 columns
+// as one word): every block size to 20 and every new size up to it, at the layer's edges too.
+TEST_F(Korvex, ScaledReductionsInsideTheBoxMatchThePlainWalk) {
+    Random rnd(34);
+    solid_mode_off();
+    clip_box_set(0, 0, 319, 199);
+    for (int w = 1; w <= 20; ++w)
+        for (int nw = 1; nw <= w; ++nw) {
+            int h = rnd.between(1, 20), nh = rnd.between(1, h);
+            auto b = rnd.block(w, h, 40);
+            int x = rnd.chance(30) ? 320 - nw : rnd.between(0, 320 - nw);
+            int y = rnd.chance(30) ? 200 - nh : rnd.between(0, 200 - nh);
+            Picture expected = rnd.picture();
+            layer_write(0, expected);
+            plain::sprite_put_scaled(expected, plain::Clip{}, false, x, y, b,
+                                     static_cast<unsigned>(nw), static_cast<unsigned>(nh));
+            sprite_put_scaled(0, static_cast<int16_t>(x), static_cast<int16_t>(y), b.data(),
+                              static_cast<uint16_t>(nw), static_cast<uint16_t>(nh));
+            ASSERT_EQ(layer_read(0), expected) << w << "x" << h << " to " << nw << "x" << nh;
+        }
+}
+
 TEST_F(Korvex, RotatedAndScaledPutsMatchThePlainWalk) {
     Random rnd(31);
     for (int n = 0; n < 3000; ++n) {

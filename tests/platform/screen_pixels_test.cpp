@@ -39,20 +39,32 @@ TEST(ScreenPixels, PaletteBecomesArgbWithFullAlpha) {
 }
 
 // Every index at every position of a row, rows written at the given pitch and nothing between.
+// Both forms (the widest steps the processor has, and the portable lookups), with one alpha for
+// every entry and with alphas that differ, at a padded pitch and at the packed one.
 TEST(ScreenPixels, ScreenGoesThroughThePaletteIntoPitchedRows) {
     std::vector<uint8_t> screen(64000);
     for (int i = 0; i < 64000; ++i) screen[i] = static_cast<uint8_t>(i * 7 + i / 320);
-    uint32_t palette[256];
-    for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010203);
-    const size_t pitch_pixels = 336; // 1,344 bytes: padding after each row
-    std::vector<uint32_t> out(pitch_pixels * 200, 0xDEADBEEF);
-    screen_to_argb(screen.data(), palette, out.data(), pitch_pixels * 4);
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x)
-            ASSERT_EQ(out[y * pitch_pixels + x], palette[screen[320 * y + x]]) << x << "," << y;
-        for (size_t x = 320; x < pitch_pixels; ++x)
-            ASSERT_EQ(out[y * pitch_pixels + x], 0xDEADBEEFu) << "padding of row " << y;
-    }
+    for (bool portable : {false, true})
+        for (uint32_t alpha_step : {0u, 0x01000000u})
+            for (size_t pitch_pixels : {320, 336}) { // 336: padding after each row
+                SCOPED_TRACE(testing::Message() << "portable " << portable << ", alpha step "
+                                                << alpha_step << ", pitch " << pitch_pixels);
+                uint32_t palette[256];
+                for (int i = 0; i < 256; ++i)
+                    palette[i] = (0xFF000000u - alpha_step * static_cast<uint32_t>(i)) |
+                                 static_cast<uint32_t>(i * 0x010203 + (i & 0x81) * 0x4000);
+                std::vector<uint32_t> out(pitch_pixels * 200, 0xDEADBEEF);
+                screen_pixels_portable(portable);
+                screen_to_argb(screen.data(), palette, out.data(), pitch_pixels * 4);
+                screen_pixels_portable(false);
+                for (int y = 0; y < 200; ++y) {
+                    for (int x = 0; x < 320; ++x)
+                        ASSERT_EQ(out[y * pitch_pixels + x], palette[screen[320 * y + x]])
+                            << x << "," << y;
+                    for (size_t x = 320; x < pitch_pixels; ++x)
+                        ASSERT_EQ(out[y * pitch_pixels + x], 0xDEADBEEFu) << "padding of row " << y;
+                }
+            }
 }
 
 } // namespace
