@@ -1,4 +1,4 @@
-// The process: its number and its environment.
+// The process: its number, its environment and the names of its threads.
 #pragma once
 
 #include <string>
@@ -31,6 +31,10 @@ bool superuser();
 // `seconds` (0 cancels it; Windows has neither alarm nor the need). Async-signal-safe.
 void error_write_signal_safe(const char* text, unsigned bytes);
 void alarm_after(unsigned seconds);
+
+// Names the calling thread (at most 15 characters show), so a profiler or the bench's per-thread
+// figures can tell the library's threads apart. Does nothing where the host has no names.
+void thread_name_set(const char* name);
 
 // Sets (or, with value nullptr, removes) a variable for this process and what it starts.
 void environment_set(const char* name, const char* value);

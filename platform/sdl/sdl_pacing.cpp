@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/host/clock.h"
+#include "platform/host/process.h"
 
 namespace korvex::platform::sdl {
 
@@ -13,6 +14,7 @@ Ticker::Ticker(Hooks hooks) : hooks_(std::move(hooks)) {
 }
 
 void Ticker::run() {
+    host::thread_name_set("korvex-ticker");
     host::precise_wakeups(); // wake when asked, not a timer slack later
     std::unique_lock lock(mutex_);
     auto stopped = [this] { return stop_; };

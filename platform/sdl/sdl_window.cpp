@@ -10,6 +10,7 @@
 #include "platform/common/report.h"
 #include "platform/common/screen_pixels.h"
 #include "platform/common/window_requests.h"
+#include "platform/host/process.h"
 #include "platform/machine.h"
 // Last: it routes the SDL calls below through the library loaded at run time.
 #include "platform/sdl/sdl_api.h"
@@ -438,6 +439,7 @@ void Window::handle(Sdl& sdl, const SDL_Event& e) {
 void Window::run(std::string& error, std::mutex& started_mutex, std::condition_variable& started_cv,
                  bool& started) {
     window_of_this_thread = this;
+    host::thread_name_set("korvex-window");
     Sdl sdl;
     error = open_video(sdl);
     bool failed = !error.empty();

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 extern char** environ;
 
@@ -56,6 +59,14 @@ void error_write_signal_safe(const char* text, unsigned bytes) {
 
 void alarm_after(unsigned seconds) {
     ::alarm(seconds);
+}
+
+void thread_name_set(const char* name) {
+#if defined(__linux__)
+    prctl(PR_SET_NAME, reinterpret_cast<unsigned long>(name), 0UL, 0UL, 0UL);
+#else
+    (void)name;
+#endif
 }
 
 } // namespace korvex::host
