@@ -2,7 +2,10 @@
 # The windowed demo's cost against a plain SDL2 program showing the same 320x200 frames at
 # 70.086 Hz (plain_sdl_present.c), side by side on one core under Xvfb, and the frame-interval
 # jitter of a frame-paced Korvex program (korvex-pacing-probe: the demo's retrace_wait loop) next
-# to the plain program's. A measurement, not a test: it passes whatever the figures.
+# to the plain program's, with the CPU of both again: the probe's picture changes every frame, as
+# the plain program's does, while the demo's, left alone, stands still (and the window draws a
+# picture that did not change only once). A measurement, not a test: it passes whatever the
+# figures.
 #
 #   bench/window/window_cpu_bench.sh [BUILD] [SECONDS]     (default build, 10 s)
 #
@@ -82,7 +85,21 @@ pids+=($probe_pid)
 taskset -c $core "$work/plain" "$seconds" >"$work/plain.out" &
 plain_pid=$!
 pids+=($plain_pid)
+sleep 1.5
+r0=$(cpu_ticks $probe_pid) p0=$(cpu_ticks $plain_pid)
+thread_ticks $probe_pid >"$work/threads0"
+span=$((seconds > 3 ? seconds - 2 : 1))
+sleep $span
+r1=$(cpu_ticks $probe_pid) p1=$(cpu_ticks $plain_pid)
+thread_ticks $probe_pid >"$work/threads1"
 wait $probe_pid $plain_pid || true
+awk -v d=$((r1 - r0)) -v p=$((p1 - p0)) -v hz="$hz" -v s="$span" 'BEGIN {
+    printf "CPU over %d s: probe %.1f %%, plain %.1f %% of a core, ratio %.2fx\n", s,
+        100 * d / hz / s, 100 * p / hz / s, (p > 0 ? d / p : 0) }'
+echo "   korvex-pacing-probe by thread:"
+awk -v hz="$hz" -v s="$span" 'NR == FNR { t0[$1] = $3; next }
+    { printf "   %-16s %5.1f %%\n", $2, 100 * ($3 - t0[$1]) / hz / s }' \
+    "$work/threads0" "$work/threads1"
 grep -E "^(frames|interval|retraces missed)" "$work/probe.out" | sed 's/^/korvex  /'
 sort -n "$work/plain.out" | awk '{ v[NR] = $1 } END {
     printf "plain   interval ms         median %.3f  99%% %.3f  worst %.3f  (%d frames)\n",

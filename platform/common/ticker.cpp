@@ -21,14 +21,14 @@ Ticker::~Ticker() {
     thread_.join();
 }
 
-// The program's side of a handshake with run(): each stores, fences, then reads what the other
-// stored (service_next_due or the frame's moment here, watched_ there), so that one of the two
-// sees a moment brought forward and the ticker does not sleep past it. Only an earlier moment
-// sends a wake: a later one is found when the ticker looks again.
+// The program's side of a handshake with run(): each side stores, then reads what the other
+// stored (service_next_due or the frame's moment here, watched_ there), all sequentially
+// consistent, so that one of the two sees a moment brought forward and the ticker does not
+// sleep past it. Only an earlier moment sends a wake: a later one is found when the ticker
+// looks again.
 void Ticker::poke() {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     uint64_t next = hooks_.next_wake();
-    if (next >= watched_.load(std::memory_order_relaxed)) return;
+    if (next >= watched_.load()) return;
     {
         std::lock_guard lock(mutex_);
         poked_ = true;
@@ -58,12 +58,11 @@ void Ticker::run() {
     uint64_t look_step = LOOK_FIRST_NS;
     while (!stop_) {
         poked_ = false;
-        watched_.store(UINT64_MAX, std::memory_order_relaxed); // reading: any moment pokes
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        watched_.store(UINT64_MAX); // reading: any moment pokes
         uint64_t due = hooks_.next_wake();
         if (due == raised_for) {
             // Not taken yet: look again later; an earlier moment queued meanwhile pokes.
-            watched_.store(due, std::memory_order_relaxed);
+            watched_.store(due);
             uint64_t now = hooks_.now();
             if (look_again <= now) {
                 look_step = look_step * 4 < LOOK_MAX_NS ? look_step * 4 : LOOK_MAX_NS;
@@ -72,7 +71,7 @@ void Ticker::run() {
             cv_.wait_for(lock, std::chrono::nanoseconds(look_again - now), interrupted);
             continue;
         }
-        watched_.store(due, std::memory_order_relaxed);
+        watched_.store(due);
         if (due == UINT64_MAX) {
             cv_.wait(lock, interrupted);
             continue;
@@ -99,8 +98,8 @@ Ticker::Hooks TickerWatch::hooks(std::function<uint64_t()> host_now, const Progr
     Ticker::Hooks h;
     h.now = host_now;
     h.next_wake = [this, &clock] {
-        uint64_t due = service_next_due.load(std::memory_order_relaxed);
-        uint64_t frame = frame_ns.load(std::memory_order_relaxed);
+        uint64_t due = service_next_due.load();
+        uint64_t frame = frame_ns.load();
         if (frame < due) due = frame;
         return due == UINT64_MAX ? due : due + clock.held_back();
     };

@@ -59,8 +59,8 @@ class Ticker {
     Hooks hooks_;
     std::mutex mutex_;
     std::condition_variable cv_;
-    bool stop_ = false;  // under mutex_
-    bool poked_ = false; // under mutex_
+    bool stop_ = false;                         // under mutex_
+    bool poked_ = false;                        // under mutex_
     std::atomic<uint64_t> watched_{UINT64_MAX}; // the moment slept towards; UINT64_MAX reading
     std::thread thread_;
 };

@@ -263,8 +263,7 @@ class SdlBackend final : public Backend {
 
     // The ticker wakes a polling program at the next retrace start while the window shows.
     void frames_moved() {
-        watch_.frame_ns.store(shown_ ? frames_.next_start_ns() : UINT64_MAX,
-                              std::memory_order_relaxed);
+        watch_.frame_ns.store(shown_ ? frames_.next_start_ns() : UINT64_MAX); // seq_cst: poke
     }
 
     // Hands over the screen when a retrace has started since the last one handed over.

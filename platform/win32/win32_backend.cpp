@@ -12,11 +12,12 @@
 // Keyboard bytes, the pointer's positions and buttons, and the pads' sticks (win32_controllers.h,
 // from the start, window or not) are moved into the devices at service points; the window
 // thread raises service_due as they arrive, and a ticker (common/ticker.h) at the moment each
-// timed event is due and at each retrace start while the window shows. The screenshot key calls the program's saver at a service point on the program's
-// thread; closing the window calls the program's close handler there too, and a program without
-// one ends as its own shutdown would: lib_close, then exit status 0. When no window can be
-// opened (no display) the program runs on without one, and says so once. The sound card plays
-// into a waveOut device whose own thread runs the card and its interrupt handler (win32_audio.h).
+// timed event is due and at each retrace start while the window shows. The screenshot key calls the
+// program's saver at a service point on the program's thread; closing the window calls the
+// program's close handler there too, and a program without one ends as its own shutdown would:
+// lib_close, then exit status 0. When no window can be opened (no display) the program runs on
+// without one, and says so once. The sound card plays into a waveOut device whose own thread runs
+// the card and its interrupt handler (win32_audio.h).
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -166,8 +167,7 @@ class Win32Backend final : public Backend {
 
     // The ticker wakes a polling program at the next retrace start while the window shows.
     void frames_moved() {
-        watch_.frame_ns.store(shown_ ? frames_.next_start_ns() : UINT64_MAX,
-                              std::memory_order_relaxed);
+        watch_.frame_ns.store(shown_ ? frames_.next_start_ns() : UINT64_MAX); // seq_cst: poke
     }
 
     void frame_if_due(uint64_t now) {

@@ -3,11 +3,11 @@
 // the program, and the window answers whatever the program is doing.
 //
 // The program's thread talks to it only through its mailbox (platform/common/window_mailbox.h),
-// as to the SDL backend's window (platform/sdl/sdl_window.h): at each retrace start it hands over a copy of the screen, the
-// colour registers and the mouse service's pointer, which the window thread converts once
-// (platform/common/screen_pixels.h, pointer_pixels.h) into a 320x200 32-bit bitmap and draws
-// letterboxed with StretchDIBits, nearest pixel (COLORONCOLOR), so the pixels stay crisp; it takes
-// the keyboard bytes and the pointer's positions and buttons that the window's messages
+// as to the SDL backend's window (platform/sdl/sdl_window.h): at each retrace start it hands over a
+// copy of the screen, the colour registers and the mouse service's pointer, which the window thread
+// converts once (platform/common/screen_pixels.h, pointer_pixels.h) into a 320x200 32-bit bitmap
+// and draws letterboxed with StretchDIBits, nearest pixel (COLORONCOLOR), so the pixels stay crisp;
+// it takes the keyboard bytes and the pointer's positions and buttons that the window's messages
 // produced, stamped with the moment they arrived; it learns that the screenshot key was pressed,
 // and that the window was closed.
 //
