@@ -56,15 +56,25 @@ void Ticker::run() {
     uint64_t raised_for = UINT64_MAX; // the moment raised or left, until the program takes it
     uint64_t look_again = UINT64_MAX;
     uint64_t look_step = LOOK_FIRST_NS;
+    bool left = false; // raised_for was left to the program's wait, not raised
     while (!stop_) {
         poked_ = false;
         watched_.store(UINT64_MAX); // reading: any moment pokes
         uint64_t due = hooks_.next_wake();
+        if (due == UINT64_MAX) { // nothing timed: a poke brings the next moment
+            watched_.store(due);
+            cv_.wait(lock, interrupted);
+            continue;
+        }
         if (due == raised_for) {
             // Not taken yet: look again later; an earlier moment queued meanwhile pokes.
             watched_.store(due);
             uint64_t now = hooks_.now();
             if (look_again <= now) {
+                // Left to a wait that ended before it (input came): the polling program hears
+                // of it now.
+                if (left && !hooks_.waiting()) hooks_.tick();
+                left = false;
                 look_step = look_step * 4 < LOOK_MAX_NS ? look_step * 4 : LOOK_MAX_NS;
                 look_again = now + look_step;
             }
@@ -72,17 +82,14 @@ void Ticker::run() {
             continue;
         }
         watched_.store(due);
-        if (due == UINT64_MAX) {
-            cv_.wait(lock, interrupted);
-            continue;
-        }
         pacer.sleep_towards(due);
         if (interrupted()) continue;
         uint64_t now = hooks_.now();
         if (now + pacer.margin_ns() < due) continue; // woken early: look again
         raised_for = due;
         look_step = LOOK_FIRST_NS;
-        if (hooks_.waiting()) { // the program's own wait takes this moment
+        left = hooks_.waiting();
+        if (left) { // the program's own wait takes this moment
             look_again = due + LOOK_AFTER_WAIT_NS;
             continue;
         }

@@ -102,4 +102,18 @@ TEST(Ticker, LeavesTheMomentsOfAProgramWaitingInTheLibrary) {
     ASSERT_TRUE(p.ticked(1));
 }
 
+TEST(Ticker, AMomentLeftToAWaitThatEndedBeforeItIsRaisedAfterAll) {
+    Program p;
+    Ticker ticker(p.hooks());
+    p.waiting.store(true);
+    uint64_t due = p.now() + 3'000'000;
+    p.next.store(due);
+    ticker.poke();
+    // The wait ends (input came) within the ticker's spin margin of the moment, not taking it.
+    while (p.now() + 30'000 < due) std::this_thread::sleep_for(std::chrono::microseconds(20));
+    p.waiting.store(false);
+    ASSERT_TRUE(p.ticked(1)) << "the polling program never hears of the moment";
+    EXPECT_GE(p.last_tick_ns.load(), due);
+}
+
 } // namespace korvex::platform
