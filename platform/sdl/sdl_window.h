@@ -3,10 +3,11 @@
 // hold up the program, and the window answers (resizing, fullscreen, closing) whatever the
 // program is doing.
 //
-// The program's thread talks to it only through this class: at each retrace start it hands
-// over a copy of the screen, the colour registers and the mouse service's pointer (64,768 bytes
-// and the pointer's image), which the window thread converts once, draws the pointer over, and
-// shows letterboxed; it takes the keyboard bytes and the pointer's positions and buttons that
+// The program's thread talks to it only through this class and its mailbox
+// (platform/common/window_mailbox.h): at each retrace start it hands over a copy of the screen,
+// the colour registers and the mouse service's pointer (64,768 bytes and the pointer's image),
+// which the window thread converts once, draws the pointer over, and shows letterboxed (a frame
+// like the one shown is neither converted nor drawn again); it takes the keyboard bytes and the pointer's positions and buttons that
 // the window's events produced, stamped with the moment they arrived; it learns that the
 // screenshot key was pressed, and that the window was closed.
 //
