@@ -1,8 +1,9 @@
 /* The plain SDL2 program the windowed demo is measured against: a 960x720 window filled with a
  * 320x200 picture of 256 colours (indices through a palette into a streaming texture, scaled
- * with nearest pixels to 4:3, as the demo shows it at its default scale and aspect), a new frame at each tick of a 70.086 Hz schedule kept with absolute
- * sleeps on the monotonic clock, as a careful hand-written program would. It prints the
- * intervals between frames, as bench/window/window_cpu_bench.sh reads them.
+ * with nearest pixels to 4:3, as the demo shows it at its default scale and aspect), a new frame at
+ * each tick of a 70.086 Hz schedule kept with absolute sleeps on the monotonic clock, as a careful
+ * hand-written program would. It prints the intervals between frames, as
+ * bench/window/window_cpu_bench.sh reads them.
  *
  *   plain_sdl_present SECONDS
  */

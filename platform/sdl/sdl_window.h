@@ -7,9 +7,9 @@
 // (platform/common/window_mailbox.h): at each retrace start it hands over a copy of the screen,
 // the colour registers and the mouse service's pointer (64,768 bytes and the pointer's image),
 // which the window thread converts once, draws the pointer over, and shows letterboxed (a frame
-// like the one shown is neither converted nor drawn again); it takes the keyboard bytes and the pointer's positions and buttons that
-// the window's events produced, stamped with the moment they arrived; it learns that the
-// screenshot key was pressed, and that the window was closed.
+// like the one shown is neither converted nor drawn again); it takes the keyboard bytes and the
+// pointer's positions and buttons that the window's events produced, stamped with the moment they
+// arrived; it learns that the screenshot key was pressed, and that the window was closed.
 //
 // The host's own cursor is hidden over the window while the service's pointer is shown (the
 // program's pointer stands in for it, as on the PC) and shown otherwise, so there is always
