@@ -29,6 +29,7 @@
 // plays into an audio device whose own thread runs the card and its interrupt handler
 // (sdl_audio.h). SDL2 itself is opened when the backend attaches (sdl_api.h); without it the
 // program runs on as without a window, silent and without controllers, and says so once.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -44,6 +45,7 @@
 #include "platform/common/program_end.h"
 #include "platform/common/report.h"
 #include "platform/common/ticker.h"
+#include "platform/common/window_frames.h"
 #include "platform/common/window_requests.h"
 #include "platform/common/window_service.h"
 #include "platform/machine.h"
@@ -158,14 +160,11 @@ class SdlBackend final : public Backend {
             open_window(false);
             if (!window_ || window_lost_) return;
             window_->show(true);
-            shown_ = true;
-            frames_.start(now_ns()); // the cleared screen, at once
-            frames_moved();
+            frames_.show(true, now_ns()); // the cleared screen, at once
             service_due.store(true, std::memory_order_relaxed);
         } else if (window_ && !window_lost_) {
             window_->show(false);
-            shown_ = false;
-            frames_moved();
+            frames_.show(false, 0);
         }
     }
 
@@ -254,24 +253,15 @@ class SdlBackend final : public Backend {
     void lose_window() {
         window_lost_ = true;
         window_problem_ = "the display went away";
-        shown_ = false;
-        frames_moved();
+        frames_.show(false, 0);
         window_open_.store(false, std::memory_order_relaxed);
     }
 
     void hand_over() { WindowService::hand_over(*machine_, *window_); }
 
-    // The ticker wakes a polling program at the next retrace start while the window shows.
-    void frames_moved() {
-        watch_.frame_ns.store(shown_ ? frames_.next_start_ns() : UINT64_MAX); // seq_cst: poke
-    }
-
     // Hands over the screen when a retrace has started since the last one handed over.
     void frame_if_due(uint64_t now) {
-        if (shown_ && frames_.take_due(now)) {
-            hand_over();
-            frames_moved();
-        }
+        if (frames_.take_due(now)) hand_over();
     }
 
     // Something for the program's next service point, which ends the wait early: a close of the
@@ -294,12 +284,11 @@ class SdlBackend final : public Backend {
                 return;
             }
             if (wait_interrupted()) return;
-            uint64_t start = frames_.next_start_ns();
-            if (shown_ && start <= deadline_ns) {
+            uint64_t start = frames_.next_within(deadline_ns);
+            if (start != UINT64_MAX) {
                 timer_.sleep_towards(start);
                 hand_over();
                 frames_.taken(start);
-                frames_moved();
                 continue;
             }
             if (deadline_ns - now > WAIT_STEP_NS)
@@ -312,7 +301,7 @@ class SdlBackend final : public Backend {
     void idle_for_input(uint64_t deadline_ns) {
         if (wait_interrupted()) return;
         bool waiting = machine_->input_pending() || (window_ && window_->input_waiting());
-        if (!shown_ && !waiting)
+        if (!frames_.shown() && !waiting)
             stuck("a wait for a key can never end: the window is hidden in text mode (SDL "
                   "backend)");
         for (;;) {
@@ -321,7 +310,7 @@ class SdlBackend final : public Backend {
             frame_if_due(now);
             if (now >= deadline_ns) return;
             uint64_t until = deadline_ns;
-            if (shown_ && frames_.next_start_ns() < until) until = frames_.next_start_ns();
+            until = std::min(until, frames_.next_within(until));
             if (until - now > WAIT_STEP_NS) until = now + WAIT_STEP_NS;
             if (window_ && !window_lost_)
                 window_->wait_input(epoch_, until);
@@ -340,12 +329,12 @@ class SdlBackend final : public Backend {
     const DisplaySettings settings_;
     const std::chrono::steady_clock::time_point epoch_;
     ProgramClock clock_; // the host's, held back after a late wait
-    FrameSchedule frames_;
+    TickerWatch watch_;
+    WindowFrames frames_{watch_};
     WaitTimer timer_;
     Machine* machine_ = nullptr;
     sdl::Audio audio_; // the sound card's device, opened when the card first plays
     std::unique_ptr<sdl::Window> window_;
-    TickerWatch watch_;
     std::unique_ptr<Ticker> ticker_;
     std::unique_ptr<sdl::Controllers> controllers_;
     WindowService service_;
@@ -357,7 +346,6 @@ class SdlBackend final : public Backend {
     bool window_told_ = false; // the line saying there is no window was printed
     bool sdl_missing_ = false;
     std::string window_problem_;
-    bool shown_ = false;
     bool armed_window_ = false, armed_audio_ = false;
     std::atomic<bool> shut_{false};
     std::thread::id program_thread_;

@@ -18,6 +18,7 @@
 // lib_close, then exit status 0. When no window can be opened (no display) the program runs on
 // without one, and says so once. The sound card plays into a waveOut device whose own thread runs
 // the card and its interrupt handler (win32_audio.h).
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -31,6 +32,7 @@
 #include "platform/common/frame_pacing.h"
 #include "platform/common/report.h"
 #include "platform/common/ticker.h"
+#include "platform/common/window_frames.h"
 #include "platform/common/window_requests.h"
 #include "platform/common/window_service.h"
 #include "platform/machine.h"
@@ -95,14 +97,11 @@ class Win32Backend final : public Backend {
             open_window(false);
             if (!window_) return;
             window_->show(true);
-            shown_ = true;
-            frames_.start(now_ns()); // the cleared screen, at once
-            frames_moved();
+            frames_.show(true, now_ns()); // the cleared screen, at once
             service_due.store(true, std::memory_order_relaxed);
         } else if (window_) {
             window_->show(false);
-            shown_ = false;
-            frames_moved();
+            frames_.show(false, 0);
         }
     }
 
@@ -165,16 +164,8 @@ class Win32Backend final : public Backend {
 
     void hand_over() { WindowService::hand_over(*machine_, *window_); }
 
-    // The ticker wakes a polling program at the next retrace start while the window shows.
-    void frames_moved() {
-        watch_.frame_ns.store(shown_ ? frames_.next_start_ns() : UINT64_MAX); // seq_cst: poke
-    }
-
     void frame_if_due(uint64_t now) {
-        if (shown_ && frames_.take_due(now)) {
-            hand_over();
-            frames_moved();
-        }
+        if (frames_.take_due(now)) hand_over();
     }
 
     // Nothing changes the screen while the program waits here, so the frame of a retrace start
@@ -188,12 +179,11 @@ class Win32Backend final : public Backend {
                 return;
             }
             if (window_ && window_->close_requested() && !closing_) take_close();
-            uint64_t start = frames_.next_start_ns();
-            if (shown_ && start <= deadline_ns) {
+            uint64_t start = frames_.next_within(deadline_ns);
+            if (start != UINT64_MAX) {
                 timer_.sleep_towards(start);
                 hand_over();
                 frames_.taken(start);
-                frames_moved();
                 continue;
             }
             timer_.wait_until(deadline_ns);
@@ -202,7 +192,7 @@ class Win32Backend final : public Backend {
 
     void idle_for_input(uint64_t deadline_ns) {
         bool waiting = machine_->input_pending() || (window_ && window_->input_waiting());
-        if (!shown_ && !waiting)
+        if (!frames_.shown() && !waiting)
             stuck("a wait for a key can never end: the window is hidden in text mode (Win32 "
                   "backend)");
         for (;;) {
@@ -211,7 +201,7 @@ class Win32Backend final : public Backend {
             frame_if_due(now);
             if (now >= deadline_ns) return;
             uint64_t until = deadline_ns;
-            if (shown_ && frames_.next_start_ns() < until) until = frames_.next_start_ns();
+            until = std::min(until, frames_.next_within(until));
             if (window_)
                 window_->wait_input(epoch_, until);
             else
@@ -243,7 +233,8 @@ class Win32Backend final : public Backend {
     const std::chrono::steady_clock::time_point epoch_;
     HostSleep sleep_;
     ProgramClock clock_; // the host's, held back after a late wait
-    FrameSchedule frames_;
+    TickerWatch watch_;
+    WindowFrames frames_{watch_};
     WaitTimer timer_;
     Machine* machine_ = nullptr;
     win32::Audio audio_; // the sound card's device, opened when the card first plays
@@ -257,7 +248,6 @@ class Win32Backend final : public Backend {
     std::unique_ptr<Window> window_;
     std::string window_problem_;
     bool window_said_ = false;
-    TickerWatch watch_;
     std::unique_ptr<Ticker> ticker_;
     std::unique_ptr<Controllers> controllers_;
     WindowService service_;
@@ -265,7 +255,6 @@ class Win32Backend final : public Backend {
     std::atomic<bool> window_open_{false};
     bool in_close_handler_ = false;
     bool window_failed_ = false;
-    bool shown_ = false;
     bool closing_ = false;
 };
 
