@@ -6,8 +6,8 @@
 // scheduler; the library's wait loops and its queries of interrupt-written fields are service
 // points, where every event due runs in order on the caller's thread. With nothing due a
 // service point costs one load and a compare: `service_due` is raised by the scheduler when an
-// event is queued (and, under SDL, by a 1 kHz ticker so that window events and timed events
-// are taken while the program polls).
+// event is queued (and, under SDL and Win32, by the window thread as input arrives and by a
+// ticker at each timed event's moment, so that both are taken while the program polls).
 #pragma once
 
 #include <atomic>

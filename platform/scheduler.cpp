@@ -11,7 +11,7 @@ void Scheduler::queue(uint64_t due_ns, EventSource source, Action action) {
     events_.push_back(Event{due_ns, next_order_++, source, std::move(action)});
     std::push_heap(events_.begin(), events_.end(), later);
     ++counts_[index(source)];
-    service_next_due.store(events_.front().due_ns, std::memory_order_relaxed);
+    service_next_due.store(events_.front().due_ns); // seq_cst: see common/ticker.cpp
     service_due.store(true, std::memory_order_relaxed);
 }
 
@@ -25,7 +25,7 @@ size_t Scheduler::run_due(uint64_t now_ns) {
         event.action();
         ++ran;
     }
-    if (ran) service_next_due.store(next_due(), std::memory_order_relaxed);
+    if (ran) service_next_due.store(next_due());
     return ran;
 }
 
@@ -48,7 +48,7 @@ void Scheduler::clear(EventSource source) {
     std::erase_if(events_, [source](const Event& e) { return e.source == source; });
     std::make_heap(events_.begin(), events_.end(), later);
     counts_[index(source)] = 0;
-    service_next_due.store(next_due(), std::memory_order_relaxed);
+    service_next_due.store(next_due());
 }
 
 } // namespace korvex::platform

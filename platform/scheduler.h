@@ -11,7 +11,7 @@
 // or a sound-card block is an event here, and the machine runs the events at service points.
 // The headless backend moves its virtual clock from event to event, so every device sees the
 // moment it would see on a real machine. The queue belongs to the program's thread; only
-// `service_due` is touched from elsewhere (the SDL backend's ticker).
+// `service_due` is touched from elsewhere (a window thread, a ticker).
 #pragma once
 
 #include <atomic>
@@ -26,7 +26,8 @@ namespace korvex::platform {
 // point with it low costs one load and a compare.
 extern std::atomic<bool> service_due;
 // The earliest queued moment (UINT64_MAX for none), kept for a backend that raises service_due
-// from another thread when that moment comes (the SDL backend's ticker).
+// from another thread when that moment comes (common/ticker.h); stored sequentially consistent,
+// which the ticker's handshake needs.
 extern std::atomic<uint64_t> service_next_due;
 
 enum class EventSource : uint8_t { keyboard, mouse, timer, sound_card, game_port };

@@ -1,8 +1,9 @@
-/* The plain SDL2 program the windowed demo is measured against: a 960x720 window showing a
+/* The plain SDL2 program the windowed demo is measured against: a 960x720 window filled with a
  * 320x200 picture of 256 colours (indices through a palette into a streaming texture, scaled
- * with nearest pixels), a new frame at each tick of a 70.086 Hz schedule kept with absolute
- * sleeps on the monotonic clock, as a careful hand-written program would. It prints the
- * intervals between frames, as bench/window/window_cpu_bench.sh reads them.
+ * with nearest pixels to 4:3, as the demo shows it at its default scale and aspect), a new frame at
+ * each tick of a 70.086 Hz schedule kept with absolute sleeps on the monotonic clock, as a careful
+ * hand-written program would. It prints the intervals between frames, as
+ * bench/window/window_cpu_bench.sh reads them.
  *
  *   plain_sdl_present SECONDS
  */
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
             }
             SDL_UnlockTexture(t);
         }
-        SDL_Rect dst = {0, 60, 960, 600};
+        SDL_Rect dst = {0, 0, 960, 720};
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
         SDL_RenderCopy(r, t, NULL, &dst);

@@ -1,4 +1,4 @@
-// The process: its number and its environment.
+// The process: its number, its environment and the names of its threads.
 #pragma once
 
 #include <string>
@@ -38,6 +38,10 @@ void alarm_after(unsigned seconds);
 // the handler does). Windows' own handling of them (the process ends at once) is then off.
 // False where there are no such events (POSIX: those are signals).
 bool console_events_handle(void (*handler)(bool session_ends));
+
+// Names the calling thread (at most 15 characters show), so a profiler or the bench's per-thread
+// figures can tell the library's threads apart. Does nothing where the host has no names.
+void thread_name_set(const char* name);
 
 // Sets (or, with value nullptr, removes) a variable for this process and what it starts.
 void environment_set(const char* name, const char* value);

@@ -14,9 +14,11 @@
 // Keyboard bytes and the host pointer's positions and buttons from the window are moved into
 // the keyboard controller and the mouse service at service points, and so are the game
 // controllers' sticks (sdl_controllers.h, from the start, window or not) into the game port.
-// A ticker raises service_due 1,000 times a second while the window is open, so that a program
-// polling key_down or mouse_left sees its input, and at the moment each timed event (a timer
-// tick) is due, so that a program polling timer_tick sees the tick then, not up to a beat later.
+// The window thread raises service_due as its events arrive, so that a program polling key_down
+// or mouse_left sees its input at once; a ticker (common/ticker.h) raises it at the moment each
+// timed event (a timer tick) is due and at each retrace start while the window shows, so that a
+// program polling timer_tick sees the tick then and a program that never waits has its frames
+// handed over on time. Nothing beats in between.
 // The mouse service's pointer, when shown, goes with each frame and is drawn over it in the window.
 // The screenshot key calls the program's saver here, at a service point on the program's thread
 // (never on the window's). Closing the window calls the program's close handler there too; a
@@ -27,6 +29,7 @@
 // plays into an audio device whose own thread runs the card and its interrupt handler
 // (sdl_audio.h). SDL2 itself is opened when the backend attaches (sdl_api.h); without it the
 // program runs on as without a window, silent and without controllers, and says so once.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -41,11 +44,13 @@
 #include "platform/common/frame_pacing.h"
 #include "platform/common/program_end.h"
 #include "platform/common/report.h"
+#include "platform/common/ticker.h"
+#include "platform/common/window_frames.h"
 #include "platform/common/window_requests.h"
+#include "platform/common/window_service.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_controllers.h"
-#include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_window.h"
 // Last: it routes SDL's names through the library loaded at run time.
 #include "platform/sdl/sdl_api.h"
@@ -117,15 +122,7 @@ class SdlBackend final : public Backend {
             controllers_ = sdl::Controllers::open(epoch_, error);
             if (!controllers_) report("no game controllers (%s)", error.c_str());
         }
-        sdl::Ticker::Hooks hooks;
-        hooks.now = [this] { return host_now(); };
-        hooks.next_wake = [this] {
-            uint64_t due = service_next_due.load(std::memory_order_relaxed);
-            return due == UINT64_MAX ? due : due + clock_.held_back();
-        };
-        hooks.beating = [this] { return window_open_.load(std::memory_order_relaxed); };
-        hooks.tick = [] { service_due.store(true, std::memory_order_relaxed); };
-        ticker_ = std::make_unique<sdl::Ticker>(std::move(hooks));
+        ticker_ = std::make_unique<Ticker>(watch_.hooks([this] { return host_now(); }, clock_));
         if (!loaded) return; // the card keeps its own time through the scheduler, silently
         audio_.card_set(&machine.sound_card);
         machine.sound_card.output_attach(&audio_);
@@ -163,38 +160,22 @@ class SdlBackend final : public Backend {
             open_window(false);
             if (!window_ || window_lost_) return;
             window_->show(true);
-            shown_ = true;
-            frames_.start(now_ns()); // the cleared screen, at once
+            frames_.show(true, now_ns()); // the cleared screen, at once
             service_due.store(true, std::memory_order_relaxed);
         } else if (window_ && !window_lost_) {
             window_->show(false);
-            shown_ = false;
+            frames_.show(false, 0);
         }
     }
 
     void pump() override {
         service_due.store(false, std::memory_order_relaxed);
-        take_sticks();
-        if (!armed_audio_ && audio_.device_rate() != 0) {
-            armed_audio_ = true;
-            exit_hook_arm(); // after the audio driver's libraries
-        }
-        if (!window_ || window_lost_ || program_ending()) return;
-        if (window_->lost()) {
-            lose_window();
-            return;
-        }
-        if (!armed_window_ && window_->presented()) {
-            armed_window_ = true;
-            exit_hook_arm(); // after the graphics driver's libraries
-        }
-        if (window_->close_requested()) take_close();
-        take_input();
-        take_screenshots();
-        frame_if_due(now_ns());
+        pump_window();
+        if (ticker_) ticker_->poke(); // the next event, or frame, may have moved
     }
 
     void idle(WaitFor what, uint64_t deadline_ns) override {
+        WaitingInLibrary waiting(watch_); // the ticker lets this wait's moments be
         uint64_t seen = clock_.wait_begin(host_now());
         if (what == WaitFor::input)
             idle_for_input(deadline_ns);
@@ -210,6 +191,27 @@ class SdlBackend final : public Backend {
     }
 
   private:
+    void pump_window() {
+        if (controllers_) service_.take_sticks(*machine_, *controllers_);
+        if (!armed_audio_ && audio_.device_rate() != 0) {
+            armed_audio_ = true;
+            exit_hook_arm(); // after the audio driver's libraries
+        }
+        if (!window_ || window_lost_ || program_ending()) return;
+        if (window_->lost()) {
+            lose_window();
+            return;
+        }
+        if (!armed_window_ && window_->presented()) {
+            armed_window_ = true;
+            exit_hook_arm(); // after the graphics driver's libraries
+        }
+        if (window_->close_requested()) take_close();
+        service_.take_input(*machine_, *window_);
+        service_.take_screenshots(*window_);
+        frame_if_due(now_ns());
+    }
+
     uint64_t host_now() const {
         return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                          std::chrono::steady_clock::now() - epoch_)
@@ -251,52 +253,15 @@ class SdlBackend final : public Backend {
     void lose_window() {
         window_lost_ = true;
         window_problem_ = "the display went away";
-        shown_ = false;
+        frames_.show(false, 0);
         window_open_.store(false, std::memory_order_relaxed);
     }
 
-    void take_input() {
-        if (!window_->input_waiting()) return;
-        input_.clear();
-        mouse_input_.clear();
-        window_->take_input(input_, mouse_input_);
-        for (const sdl::TimedByte& b : input_) machine_->keyboard.queue_byte(b.byte, b.due_ns);
-        for (const sdl::MouseInput& m : mouse_input_) {
-            if (m.is_position)
-                machine_->mouse.queue_position(m.x, m.y, m.due_ns);
-            else
-                machine_->mouse.queue_buttons(m.buttons, m.due_ns);
-        }
-    }
-
-    void take_sticks() {
-        if (!controllers_ || !controllers_->waiting()) return;
-        sticks_.clear();
-        controllers_->take(sticks_);
-        for (const sdl::StickChange& c : sticks_)
-            machine_->game_port.queue_stick(c.stick, c.input, c.due_ns);
-    }
-
-    // Once per press of the screenshot key. The saver is the program's code and may itself
-    // reach service points; those do not call it again.
-    void take_screenshots() {
-        if (in_saver_) return;
-        uint32_t presses = window_->take_screenshot_requests();
-        ScreenshotSaver saver = screenshot_saver();
-        if (!saver) return;
-        in_saver_ = true;
-        for (uint32_t i = 0; i < presses; ++i) saver();
-        in_saver_ = false;
-    }
-
-    void hand_over() {
-        window_->frame(machine_->vga.memory(), machine_->vga.dac(),
-                       machine_->mouse.pointer_image());
-    }
+    void hand_over() { WindowService::hand_over(*machine_, *window_); }
 
     // Hands over the screen when a retrace has started since the last one handed over.
     void frame_if_due(uint64_t now) {
-        if (shown_ && frames_.take_due(now)) hand_over();
+        if (frames_.take_due(now)) hand_over();
     }
 
     // Something for the program's next service point, which ends the wait early: a close of the
@@ -319,8 +284,8 @@ class SdlBackend final : public Backend {
                 return;
             }
             if (wait_interrupted()) return;
-            uint64_t start = frames_.next_start_ns();
-            if (shown_ && start <= deadline_ns) {
+            uint64_t start = frames_.next_within(deadline_ns);
+            if (start != UINT64_MAX) {
                 timer_.sleep_towards(start);
                 hand_over();
                 frames_.taken(start);
@@ -336,7 +301,7 @@ class SdlBackend final : public Backend {
     void idle_for_input(uint64_t deadline_ns) {
         if (wait_interrupted()) return;
         bool waiting = machine_->input_pending() || (window_ && window_->input_waiting());
-        if (!shown_ && !waiting)
+        if (!frames_.shown() && !waiting)
             stuck("a wait for a key can never end: the window is hidden in text mode (SDL "
                   "backend)");
         for (;;) {
@@ -345,10 +310,10 @@ class SdlBackend final : public Backend {
             frame_if_due(now);
             if (now >= deadline_ns) return;
             uint64_t until = deadline_ns;
-            if (shown_ && frames_.next_start_ns() < until) until = frames_.next_start_ns();
+            until = std::min(until, frames_.next_within(until));
             if (until - now > WAIT_STEP_NS) until = now + WAIT_STEP_NS;
             if (window_ && !window_lost_)
-                window_->wait_input(until);
+                window_->wait_input(epoch_, until);
             else
                 timer_.wait_until(until);
         }
@@ -364,26 +329,23 @@ class SdlBackend final : public Backend {
     const DisplaySettings settings_;
     const std::chrono::steady_clock::time_point epoch_;
     ProgramClock clock_; // the host's, held back after a late wait
-    FrameSchedule frames_;
+    TickerWatch watch_;
+    WindowFrames frames_{watch_};
     WaitTimer timer_;
     Machine* machine_ = nullptr;
     sdl::Audio audio_; // the sound card's device, opened when the card first plays
     std::unique_ptr<sdl::Window> window_;
-    std::unique_ptr<sdl::Ticker> ticker_;
+    std::unique_ptr<Ticker> ticker_;
     std::unique_ptr<sdl::Controllers> controllers_;
-    std::vector<sdl::StickChange> sticks_;
+    WindowService service_;
     const bool controllers_on_;
     std::atomic<bool> window_open_{false};
-    std::vector<sdl::TimedByte> input_;
-    std::vector<sdl::MouseInput> mouse_input_;
-    bool in_saver_ = false;
     bool window_failed_ = false;
     bool window_lost_ = false;
     bool window_asked_ = false;
     bool window_told_ = false; // the line saying there is no window was printed
     bool sdl_missing_ = false;
     std::string window_problem_;
-    bool shown_ = false;
     bool armed_window_ = false, armed_audio_ = false;
     std::atomic<bool> shut_{false};
     std::thread::id program_thread_;

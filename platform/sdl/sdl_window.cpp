@@ -10,6 +10,7 @@
 #include "platform/common/report.h"
 #include "platform/common/screen_pixels.h"
 #include "platform/common/window_requests.h"
+#include "platform/host/process.h"
 #include "platform/machine.h"
 // Last: it routes the SDL calls below through the library loaded at run time.
 #include "platform/sdl/sdl_api.h"
@@ -54,13 +55,12 @@ int display_lost(void*) {
         std::fflush(nullptr);
         std::exit(END_STATUS_DISPLAY_LOST);
     }
-    w->lost_.store(true, std::memory_order_release);
+    w->lose();
     {
         std::lock_guard lock(w->mutex_);
         w->stopped_ = true;
     }
     w->stopped_cv_.notify_all();
-    w->input_cv_.notify_all();
     end_request_raise(END_STATUS_DISPLAY_LOST);
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
@@ -74,7 +74,6 @@ struct Window::Sdl {
     MouseFeed mouse;
     std::vector<MouseInput> mouse_inputs;
     std::unique_ptr<Frame> frame = std::make_unique<Frame>();
-    uint64_t frame_count = 0;
     bool shown = false;
     bool redraw = false;
     bool cursor_hidden = false;
@@ -155,75 +154,6 @@ void Window::wake() {
     SDL_PushEvent(&e);
 }
 
-void Window::show(bool shown) {
-    if (lost()) return;
-    {
-        std::lock_guard lock(mutex_);
-        want_shown_ = shown;
-    }
-    wake();
-}
-
-void Window::frame(const uint8_t* screen, const uint8_t* dac, const Mouse::PointerImage& pointer) {
-    if (lost()) return;
-    {
-        std::lock_guard lock(mutex_);
-        std::memcpy(pending_->screen.data(), screen, pending_->screen.size());
-        std::memcpy(pending_->dac.data(), dac, pending_->dac.size());
-        pending_->pointer = pointer;
-        ++pending_count_;
-    }
-    wake();
-}
-
-void Window::take_input(std::vector<TimedByte>& keys, std::vector<MouseInput>& mouse) {
-    if (!input_waiting()) return;
-    std::lock_guard lock(mutex_);
-    keys.insert(keys.end(), input_.begin(), input_.end());
-    input_.clear();
-    mouse.insert(mouse.end(), mouse_input_.begin(), mouse_input_.end());
-    mouse_input_.clear();
-    input_waiting_.store(false, std::memory_order_release);
-}
-
-void Window::wait_input(uint64_t deadline_ns) {
-    std::unique_lock lock(mutex_);
-    auto ready = [this] { return input_waiting() || close_requested() || lost(); };
-    if (deadline_ns == UINT64_MAX)
-        input_cv_.wait(lock, ready);
-    else
-        input_cv_.wait_until(lock, epoch_ + std::chrono::nanoseconds(deadline_ns), ready);
-}
-
-void Window::queue_input(const std::vector<TimedByte>& bytes) {
-    if (bytes.empty()) return;
-    {
-        std::lock_guard lock(mutex_);
-        input_.insert(input_.end(), bytes.begin(), bytes.end());
-        input_waiting_.store(true, std::memory_order_release);
-    }
-    service_due.store(true, std::memory_order_relaxed);
-    input_cv_.notify_all();
-}
-
-// A program that is busy for a while should not find a backlog of every place the pointer
-// passed: a position waiting behind another position replaces it.
-void Window::queue_mouse(const std::vector<MouseInput>& inputs) {
-    if (inputs.empty()) return;
-    {
-        std::lock_guard lock(mutex_);
-        for (const MouseInput& m : inputs) {
-            if (m.is_position && !mouse_input_.empty() && mouse_input_.back().is_position)
-                mouse_input_.back() = m;
-            else
-                mouse_input_.push_back(m);
-        }
-        input_waiting_.store(true, std::memory_order_release);
-    }
-    service_due.store(true, std::memory_order_relaxed);
-    input_cv_.notify_all();
-}
-
 // The host pointer at window point (x, y): the screen pixel shown there.
 void Window::pointer_event(Sdl& sdl, int x, int y) {
     Size window, output;
@@ -231,24 +161,6 @@ void Window::pointer_event(Sdl& sdl, int x, int y) {
     SDL_GetRendererOutputSize(sdl.renderer, &output.w, &output.h);
     Point p = screen_point(settings_.aspect, window, output, {x, y});
     sdl.mouse.moved(p.x, p.y, now_ns(), sdl.mouse_inputs);
-}
-
-void Window::screenshot_requested() {
-    screenshot_requests_.fetch_add(1, std::memory_order_acq_rel);
-    service_due.store(true, std::memory_order_relaxed);
-}
-
-void Window::request_close() {
-    {
-        std::lock_guard lock(mutex_);
-        close_requested_.store(true, std::memory_order_release);
-    }
-    service_due.store(true, std::memory_order_relaxed);
-    input_cv_.notify_all();
-}
-
-void Window::acknowledge_close() {
-    close_requested_.store(false, std::memory_order_release);
 }
 
 // The program's title and fullscreen toggles (window.h), taken on this thread.
@@ -374,8 +286,11 @@ void Window::present(Sdl& sdl, bool convert) {
     SDL_GetRendererOutputSize(sdl.renderer, &out_w, &out_h);
     Rect r = letterbox(settings_.aspect, out_w, out_h);
     SDL_Rect dst{r.x, r.y, r.w, r.h};
-    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdl.renderer);
+    // The bars, when there are any: a picture that fills the output covers every pixel itself.
+    if (r.x > 0 || r.y > 0 || r.w < out_w || r.h < out_h) {
+        SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(sdl.renderer);
+    }
     SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &dst);
     SDL_RenderPresent(sdl.renderer);
     presented_.store(true, std::memory_order_release);
@@ -438,6 +353,7 @@ void Window::handle(Sdl& sdl, const SDL_Event& e) {
 void Window::run(std::string& error, std::mutex& started_mutex, std::condition_variable& started_cv,
                  bool& started) {
     window_of_this_thread = this;
+    host::thread_name_set("korvex-window");
     Sdl sdl;
     error = open_video(sdl);
     bool failed = !error.empty();
@@ -457,18 +373,14 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
             while (SDL_PollEvent(&e)) handle(sdl, e);
         }
 
-        bool shown, quit, exiting, fresh = false;
+        bool quit, exiting;
         {
             std::lock_guard lock(mutex_);
-            shown = want_shown_;
             quit = quit_;
             exiting = exiting_;
-            if (pending_count_ != sdl.frame_count) {
-                std::swap(pending_, sdl.frame); // the newest frame; any between are skipped
-                sdl.frame_count = pending_count_;
-                fresh = true;
-            }
         }
+        Taken taken = take(sdl.frame);
+        bool shown = taken.shown;
         if (quit) {
             // At the process's exit the video stays open: closing it would unload the graphics
             // driver while the process's exit handlers may be ending it already.
@@ -485,12 +397,13 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
                 SDL_HideWindow(sdl.window);
             sdl.redraw = shown;
         }
-        if (fresh && sdl.frame->pointer.visible != sdl.cursor_hidden) {
+        if (taken.changed && sdl.frame->pointer.visible != sdl.cursor_hidden) {
             sdl.cursor_hidden = sdl.frame->pointer.visible;
             SDL_ShowCursor(sdl.cursor_hidden ? SDL_DISABLE : SDL_ENABLE);
         }
-        if (sdl.shown && (fresh || sdl.redraw)) {
-            present(sdl, fresh);
+        // A frame like the one shown changes nothing on the screen: neither converted nor drawn.
+        if (sdl.shown && (taken.changed || sdl.redraw)) {
+            present(sdl, taken.changed);
             sdl.redraw = false;
         }
 

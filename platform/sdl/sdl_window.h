@@ -3,12 +3,13 @@
 // hold up the program, and the window answers (resizing, fullscreen, closing) whatever the
 // program is doing.
 //
-// The program's thread talks to it only through this class: at each retrace start it hands
-// over a copy of the screen, the colour registers and the mouse service's pointer (64,768 bytes
-// and the pointer's image), which the window thread converts once, draws the pointer over, and
-// shows letterboxed; it takes the keyboard bytes and the pointer's positions and buttons that
-// the window's events produced, stamped with the moment they arrived; it learns that the
-// screenshot key was pressed, and that the window was closed.
+// The program's thread talks to it only through this class and its mailbox
+// (platform/common/window_mailbox.h): at each retrace start it hands over a copy of the screen,
+// the colour registers and the mouse service's pointer (64,768 bytes and the pointer's image),
+// which the window thread converts once, draws the pointer over, and shows letterboxed (a frame
+// like the one shown is neither converted nor drawn again); it takes the keyboard bytes and the
+// pointer's positions and buttons that the window's events produced, stamped with the moment they
+// arrived; it learns that the screenshot key was pressed, and that the window was closed.
 //
 // The host's own cursor is hidden over the window while the service's pointer is shown (the
 // program's pointer stands in for it, as on the PC) and shown otherwise, so there is always
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "platform/common/display_settings.h"
+#include "platform/common/window_mailbox.h"
 #include "platform/devices/mouse.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_mouse.h"
@@ -38,7 +40,7 @@ namespace korvex::platform::sdl {
 
 int display_lost(void* display);
 
-class Window {
+class Window final : public WindowMailbox {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
 
@@ -50,25 +52,9 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // --- called from the program's thread ---
-    void show(bool shown);
-    void frame(const uint8_t* screen, const uint8_t* dac, const Mouse::PointerImage& pointer);
-    // Moves the keyboard bytes and the mouse input that arrived into `keys` and `mouse`, oldest
-    // first.
-    void take_input(std::vector<TimedByte>& keys, std::vector<MouseInput>& mouse);
-    // Presses of the screenshot key since the last call.
-    uint32_t take_screenshot_requests() {
-        return screenshot_requests_.exchange(0, std::memory_order_acq_rel);
-    }
-    bool input_waiting() const { return input_waiting_.load(std::memory_order_acquire); }
-    bool close_requested() const { return close_requested_.load(std::memory_order_acquire); }
-    // The program took the close (its handler ran): the window stays, and the request is over.
-    void acknowledge_close();
-    // Returns when input arrives, the window is closed, or at deadline_ns, whichever is first.
-    void wait_input(uint64_t deadline_ns);
-    // The connection to the display was lost: the window thread is parked for good and the
-    // window takes no more calls but this one and the destructor.
-    bool lost() const { return lost_.load(std::memory_order_acquire); }
+    // --- called from the program's thread: the mailbox's (show, frame, take_input, ...), and ---
+    // lost(): the connection to the display was lost; the window thread is parked for good and
+    // the window takes no more calls but the mailbox's and the destructor.
     // The window thread has shown a frame (the graphics driver is loaded and has drawn).
     bool presented() const { return presented_.load(std::memory_order_acquire); }
     // At the process's exit, from any thread: the window thread stops where it is safe, without
@@ -77,16 +63,11 @@ class Window {
     void stop_for_exit();
 
   private:
-    struct Frame {
-        std::array<uint8_t, 64000> screen;
-        std::array<uint8_t, 768> dac;
-        Mouse::PointerImage pointer;
-    };
     struct Sdl; // the SDL objects, owned by the window thread
 
     Window(const DisplaySettings& settings, TimePoint epoch);
     uint64_t now_ns() const;
-    void wake();
+    void wake() override;
     void run(std::string& error, std::mutex& started_mutex, std::condition_variable& started_cv,
              bool& started);
     // On the window thread:
@@ -94,11 +75,7 @@ class Window {
     static void close_video(Sdl& sdl);
     void handle(Sdl& sdl, const SDL_Event& event);
     void present(Sdl& sdl, bool convert);
-    void queue_input(const std::vector<TimedByte>& bytes);
-    void queue_mouse(const std::vector<MouseInput>& inputs);
     void pointer_event(Sdl& sdl, int x, int y);
-    void screenshot_requested();
-    void request_close();
     void apply_requests(Sdl& sdl);
     static void toggle_fullscreen(Sdl& sdl);
     static void place_without_manager(Sdl& sdl);
@@ -108,19 +85,9 @@ class Window {
     uint32_t wake_event_ = 0;
     std::atomic<bool> wake_pending_{false};
 
-    // Shared with the program's thread, under mutex_.
+    // The window thread's own ending, under mutex_ (the rest is the mailbox's).
     std::mutex mutex_;
-    std::condition_variable input_cv_;
-    bool want_shown_ = false;
     bool quit_ = false;
-    std::unique_ptr<Frame> pending_ = std::make_unique<Frame>();
-    uint64_t pending_count_ = 0; // frames handed over
-    std::vector<TimedByte> input_;
-    std::vector<MouseInput> mouse_input_;
-    std::atomic<bool> input_waiting_{false};
-    std::atomic<bool> close_requested_{false};
-    std::atomic<uint32_t> screenshot_requests_{0};
-    std::atomic<bool> lost_{false};
     std::atomic<bool> presented_{false};
     bool exiting_ = false; // under mutex_: stop without closing the video
     bool stopped_ = false; // under mutex_: the thread has left its loop

@@ -10,15 +10,17 @@
 //
 // The window opens hidden at the first switch to mode 13h and is hidden again in text mode.
 // Keyboard bytes, the pointer's positions and buttons, and the pads' sticks (win32_controllers.h,
-// from the start, window or not) are moved into the devices at service points; a ticker raises
-// service_due 1,000 times a second while the window is open, and at the moment each timed event
-// is due. The screenshot key calls the program's saver at a service point on the program's
-// thread; closing the window calls the program's close handler there too, and a program without
-// one ends as its own shutdown would: lib_close, then exit status 0. Ctrl+C and the console's
-// other events, and the window going away other than by the program, are close requests too
-// (common/program_end.h); every wait returns within WAIT_STEP_NS to take them. When no window can
-// be opened (no display) the program runs on without one, and says so once. The sound card plays
-// into a waveOut device whose own thread runs the card and its interrupt handler (win32_audio.h).
+// from the start, window or not) are moved into the devices at service points; the window
+// thread raises service_due as they arrive, and a ticker (common/ticker.h) at the moment each
+// timed event is due and at each retrace start while the window shows. The screenshot key calls the
+// program's saver at a service point on the program's thread; closing the window calls the
+// program's close handler there too, and a program without one ends as its own shutdown would:
+// lib_close, then exit status 0. Ctrl+C and the console's other events, and the window going
+// away other than by the program, are close requests too (common/program_end.h); every wait
+// returns within WAIT_STEP_NS to take them. When no window can be opened (no display) the program
+// runs on without one, and says so once. The sound card plays into a waveOut device whose own
+// thread runs the card and its interrupt handler (win32_audio.h).
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -32,9 +34,11 @@
 #include "platform/common/frame_pacing.h"
 #include "platform/common/program_end.h"
 #include "platform/common/report.h"
+#include "platform/common/ticker.h"
+#include "platform/common/window_frames.h"
 #include "platform/common/window_requests.h"
+#include "platform/common/window_service.h"
 #include "platform/machine.h"
-#include "platform/sdl/sdl_pacing.h"
 #include "platform/win32/win32_audio.h"
 #include "platform/win32/win32_controllers.h"
 #include "platform/win32/win32_ending.h"
@@ -48,7 +52,6 @@ namespace {
 using win32::Controllers;
 using win32::HostSleep;
 using win32::Window;
-using Ticker = sdl::Ticker;
 
 class Win32Backend final : public Backend {
     static constexpr uint64_t WAIT_STEP_NS = 20'000'000;
@@ -83,15 +86,7 @@ class Win32Backend final : public Backend {
             if (!controllers_)
                 std::fprintf(stderr, "korvex: no game controllers (%s)\n", error.c_str());
         }
-        Ticker::Hooks hooks;
-        hooks.now = [this] { return host_now(); };
-        hooks.next_wake = [this] {
-            uint64_t due = service_next_due.load(std::memory_order_relaxed);
-            return due == UINT64_MAX ? due : due + clock_.held_back();
-        };
-        hooks.beating = [this] { return window_open_.load(std::memory_order_relaxed); };
-        hooks.tick = [] { service_due.store(true, std::memory_order_relaxed); };
-        ticker_ = std::make_unique<Ticker>(std::move(hooks));
+        ticker_ = std::make_unique<Ticker>(watch_.hooks([this] { return host_now(); }, clock_));
         audio_.card_set(&machine.sound_card);
         machine.sound_card.output_attach(&audio_);
     }
@@ -108,30 +103,22 @@ class Win32Backend final : public Backend {
             open_window(false);
             if (!window_) return;
             window_->show(true);
-            shown_ = true;
-            frames_.start(now_ns()); // the cleared screen, at once
+            frames_.show(true, now_ns()); // the cleared screen, at once
             service_due.store(true, std::memory_order_relaxed);
         } else if (window_) {
             window_->show(false);
-            shown_ = false;
+            frames_.show(false, 0);
         }
     }
 
     void pump() override {
         service_due.store(false, std::memory_order_relaxed);
-        take_sticks();
-        if (!window_ || window_lost_ || program_ending()) return;
-        if (window_->lost()) {
-            lose_window();
-            return;
-        }
-        if (window_->close_requested()) take_close();
-        take_input();
-        take_screenshots();
-        frame_if_due(now_ns());
+        pump_window();
+        if (ticker_) ticker_->poke(); // the next event, or frame, may have moved
     }
 
     void idle(WaitFor what, uint64_t deadline_ns) override {
+        WaitingInLibrary waiting(watch_); // the ticker lets this wait's moments be
         uint64_t seen = clock_.wait_begin(host_now());
         if (what == WaitFor::input)
             idle_for_input(deadline_ns);
@@ -140,6 +127,19 @@ class Win32Backend final : public Backend {
     }
 
   private:
+    void pump_window() {
+        if (controllers_) service_.take_sticks(*machine_, *controllers_);
+        if (!window_ || window_lost_ || program_ending()) return;
+        if (window_->lost()) {
+            lose_window();
+            return;
+        }
+        if (window_->close_requested()) take_close();
+        service_.take_input(*machine_, *window_);
+        service_.take_screenshots(*window_);
+        frame_if_due(now_ns());
+    }
+
     uint64_t host_now() const {
         return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                          std::chrono::steady_clock::now() - epoch_)
@@ -172,47 +172,10 @@ class Win32Backend final : public Backend {
         window_open_.store(true, std::memory_order_relaxed);
     }
 
-    void take_input() {
-        if (!window_->input_waiting()) return;
-        input_.clear();
-        mouse_input_.clear();
-        window_->take_input(input_, mouse_input_);
-        for (const TimedByte& b : input_) machine_->keyboard.queue_byte(b.byte, b.due_ns);
-        for (const MouseInput& m : mouse_input_) {
-            if (m.is_position)
-                machine_->mouse.queue_position(m.x, m.y, m.due_ns);
-            else
-                machine_->mouse.queue_buttons(m.buttons, m.due_ns);
-        }
-    }
-
-    void take_sticks() {
-        if (!controllers_ || !controllers_->waiting()) return;
-        sticks_.clear();
-        controllers_->take(sticks_);
-        for (const StickChange& c : sticks_)
-            machine_->game_port.queue_stick(c.stick, c.input, c.due_ns);
-    }
-
-    // Once per press of the screenshot key. The saver is the program's code and may itself
-    // reach service points; those do not call it again.
-    void take_screenshots() {
-        if (in_saver_) return;
-        uint32_t presses = window_->take_screenshot_requests();
-        ScreenshotSaver saver = screenshot_saver();
-        if (!saver) return;
-        in_saver_ = true;
-        for (uint32_t i = 0; i < presses; ++i) saver();
-        in_saver_ = false;
-    }
-
-    void hand_over() {
-        window_->frame(machine_->vga.memory(), machine_->vga.dac(),
-                       machine_->mouse.pointer_image());
-    }
+    void hand_over() { WindowService::hand_over(*machine_, *window_); }
 
     void frame_if_due(uint64_t now) {
-        if (shown_ && frames_.take_due(now)) hand_over();
+        if (frames_.take_due(now)) hand_over();
     }
 
     // Nothing changes the screen while the program waits here, so the frame of a retrace start
@@ -226,8 +189,8 @@ class Win32Backend final : public Backend {
                 return;
             }
             if (wait_interrupted()) return;
-            uint64_t start = frames_.next_start_ns();
-            if (shown_ && start <= deadline_ns) {
+            uint64_t start = frames_.next_within(deadline_ns);
+            if (start != UINT64_MAX) {
                 timer_.sleep_towards(start);
                 hand_over();
                 frames_.taken(start);
@@ -252,14 +215,14 @@ class Win32Backend final : public Backend {
     void lose_window() {
         window_lost_ = true;
         window_problem_ = "the window went away";
-        shown_ = false;
+        frames_.show(false, 0);
         window_open_.store(false, std::memory_order_relaxed);
     }
 
     void idle_for_input(uint64_t deadline_ns) {
         if (wait_interrupted()) return;
         bool waiting = machine_->input_pending() || (window_ && window_->input_waiting());
-        if (!shown_ && !waiting)
+        if (!frames_.shown() && !waiting)
             stuck("a wait for a key can never end: the window is hidden in text mode (Win32 "
                   "backend)");
         for (;;) {
@@ -268,10 +231,10 @@ class Win32Backend final : public Backend {
             frame_if_due(now);
             if (now >= deadline_ns) return;
             uint64_t until = deadline_ns;
-            if (shown_ && frames_.next_start_ns() < until) until = frames_.next_start_ns();
+            until = std::min(until, frames_.next_within(until));
             if (until - now > WAIT_STEP_NS) until = now + WAIT_STEP_NS;
             if (window_ && !window_lost_)
-                window_->wait_input(until);
+                window_->wait_input(epoch_, until);
             else
                 timer_.wait_until(until);
         }
@@ -288,7 +251,8 @@ class Win32Backend final : public Backend {
     const std::chrono::steady_clock::time_point epoch_;
     HostSleep sleep_;
     ProgramClock clock_; // the host's, held back after a late wait
-    FrameSchedule frames_;
+    TickerWatch watch_;
+    WindowFrames frames_{watch_};
     WaitTimer timer_;
     Machine* machine_ = nullptr;
     win32::Audio audio_; // the sound card's device, opened when the card first plays
@@ -304,15 +268,11 @@ class Win32Backend final : public Backend {
     bool window_said_ = false;
     std::unique_ptr<Ticker> ticker_;
     std::unique_ptr<Controllers> controllers_;
-    std::vector<StickChange> sticks_;
+    WindowService service_;
     const bool controllers_on_;
     std::atomic<bool> window_open_{false};
-    std::vector<TimedByte> input_;
-    std::vector<MouseInput> mouse_input_;
-    bool in_saver_ = false;
     bool window_failed_ = false;
     bool window_lost_ = false;
-    bool shown_ = false;
 };
 
 } // namespace

@@ -74,7 +74,6 @@ struct Window::Host {
     PointerFeed pointer;
     std::vector<MouseInput> mouse_inputs;
     std::unique_ptr<Frame> frame = std::make_unique<Frame>();
-    uint64_t frame_count = 0;
     bool shown = false;
     bool cursor_hidden = false;
     bool in_modal_loop = false; // moving or resizing: Windows runs its own message loop
@@ -108,10 +107,7 @@ struct WindowProcedure {
 };
 
 Window::Window(const DisplaySettings& settings, TimePoint epoch)
-    : settings_(settings), epoch_(epoch) {
-    input_.reserve(256);
-    mouse_input_.reserve(64);
-}
+    : settings_(settings), epoch_(epoch) {}
 
 std::unique_ptr<Window> Window::open(const DisplaySettings& settings, TimePoint epoch,
                                      std::string& error) {
@@ -152,102 +148,13 @@ void Window::wake() {
     PostMessageW(static_cast<HWND>(hwnd_), WM_KORVEX_WAKE, 0, 0);
 }
 
-void Window::show(bool shown) {
-    {
-        std::lock_guard lock(mutex_);
-        want_shown_ = shown;
-    }
-    wake();
-}
-
-void Window::frame(const uint8_t* screen, const uint8_t* dac, const Mouse::PointerImage& pointer) {
-    {
-        std::lock_guard lock(mutex_);
-        std::memcpy(pending_->screen.data(), screen, pending_->screen.size());
-        std::memcpy(pending_->dac.data(), dac, pending_->dac.size());
-        pending_->pointer = pointer;
-        ++pending_count_;
-    }
-    wake();
-}
-
-void Window::take_input(std::vector<TimedByte>& keys, std::vector<MouseInput>& mouse) {
-    if (!input_waiting()) return;
-    std::lock_guard lock(mutex_);
-    keys.insert(keys.end(), input_.begin(), input_.end());
-    input_.clear();
-    mouse.insert(mouse.end(), mouse_input_.begin(), mouse_input_.end());
-    mouse_input_.clear();
-    input_waiting_.store(false, std::memory_order_release);
-}
-
-void Window::wait_input(uint64_t deadline_ns) {
-    std::unique_lock lock(mutex_);
-    auto ready = [this] { return input_waiting() || close_requested() || lost(); };
-    if (deadline_ns == UINT64_MAX)
-        input_cv_.wait(lock, ready);
-    else
-        input_cv_.wait_until(lock, epoch_ + std::chrono::nanoseconds(deadline_ns), ready);
-}
-
-void Window::acknowledge_close() {
-    close_requested_.store(false, std::memory_order_release);
-}
-
-void Window::queue_input(const std::vector<TimedByte>& bytes) {
-    if (bytes.empty()) return;
-    {
-        std::lock_guard lock(mutex_);
-        input_.insert(input_.end(), bytes.begin(), bytes.end());
-        input_waiting_.store(true, std::memory_order_release);
-    }
-    service_due.store(true, std::memory_order_relaxed);
-    input_cv_.notify_all();
-}
-
-// A program that is busy for a while should not find a backlog of every place the pointer
-// passed: a position waiting behind another position replaces it.
-void Window::queue_mouse(const std::vector<MouseInput>& inputs) {
-    if (inputs.empty()) return;
-    {
-        std::lock_guard lock(mutex_);
-        for (const MouseInput& m : inputs) {
-            if (m.is_position && !mouse_input_.empty() && mouse_input_.back().is_position)
-                mouse_input_.back() = m;
-            else
-                mouse_input_.push_back(m);
-        }
-        input_waiting_.store(true, std::memory_order_release);
-    }
-    service_due.store(true, std::memory_order_relaxed);
-    input_cv_.notify_all();
-}
-
-void Window::screenshot_requested() {
-    screenshot_requests_.fetch_add(1, std::memory_order_acq_rel);
-    service_due.store(true, std::memory_order_relaxed);
-}
-
-void Window::request_close() {
-    {
-        std::lock_guard lock(mutex_);
-        close_requested_.store(true, std::memory_order_release);
-    }
-    service_due.store(true, std::memory_order_relaxed);
-    input_cv_.notify_all();
-}
-
 // The window is gone, or going, and not by the program's doing: the program is asked to end as
 // when the display goes away. Once; the thread leaves its loop after.
 void Window::went_away(const char* why) {
-    if (lost_.load(std::memory_order_acquire)) return;
+    if (lost()) return;
     report("the window went away (%s)", why);
-    {
-        std::lock_guard lock(mutex_);
-        lost_.store(true, std::memory_order_release);
-    }
+    lose();
     end_request_raise(END_STATUS_DISPLAY_LOST);
-    input_cv_.notify_all();
 }
 
 // Windows may end the process as soon as WM_ENDSESSION returns: it returns once the program
@@ -507,29 +414,22 @@ intptr_t Window::message(Host& host, unsigned msg, uintptr_t wparam, intptr_t lp
 // and the close's grace.
 bool Window::service(Host& host) {
     if (quit_.load(std::memory_order_acquire)) return false;
-    bool shown, fresh = false;
-    {
-        std::lock_guard lock(mutex_);
-        shown = want_shown_;
-        if (pending_count_ != host.frame_count) {
-            std::swap(pending_, host.frame); // the newest frame; any between are skipped
-            host.frame_count = pending_count_;
-            fresh = true;
-        }
-    }
+    Taken taken = take(host.frame);
+    bool shown = taken.shown;
     if (shown != host.shown) {
         host.shown = shown;
         ShowWindow(host.hwnd, shown ? SW_SHOW : SW_HIDE);
         if (shown) SetForegroundWindow(host.hwnd);
     }
-    if (fresh && host.frame->pointer.visible != host.cursor_hidden) {
+    if (taken.changed && host.frame->pointer.visible != host.cursor_hidden) {
         host.cursor_hidden = host.frame->pointer.visible;
         // The cursor changes at the next WM_SETCURSOR; make that now when it is over the picture.
         POINT at;
         if (GetCursorPos(&at) && WindowFromPoint(at) == host.hwnd)
             SetCursor(host.cursor_hidden ? nullptr : LoadCursorW(nullptr, IDC_ARROW));
     }
-    if (host.shown && fresh) present(host, true);
+    // A frame like the one shown changes nothing on the screen: neither converted nor drawn.
+    if (host.shown && taken.changed) present(host, true);
 
     apply_requests(host);
     // A close not taken by the program's next service point within the grace means the program

@@ -2,12 +2,12 @@
 // so that painting, resizing, moving (Windows' own modal loop) and a slow display never hold up
 // the program, and the window answers whatever the program is doing.
 //
-// The program's thread talks to it only through this class, as to the SDL backend's window
-// (platform/sdl/sdl_window.h): at each retrace start it hands over a copy of the screen, the
-// colour registers and the mouse service's pointer, which the window thread converts once
-// (platform/common/screen_pixels.h, pointer_pixels.h) into a 320x200 32-bit bitmap and draws
-// letterboxed with StretchDIBits, nearest pixel (COLORONCOLOR), so the pixels stay crisp; it takes
-// the keyboard bytes and the pointer's positions and buttons that the window's messages
+// The program's thread talks to it only through its mailbox (platform/common/window_mailbox.h),
+// as to the SDL backend's window (platform/sdl/sdl_window.h): at each retrace start it hands over a
+// copy of the screen, the colour registers and the mouse service's pointer, which the window thread
+// converts once (platform/common/screen_pixels.h, pointer_pixels.h) into a 320x200 32-bit bitmap
+// and draws letterboxed with StretchDIBits, nearest pixel (COLORONCOLOR), so the pixels stay crisp;
+// it takes the keyboard bytes and the pointer's positions and buttons that the window's messages
 // produced, stamped with the moment they arrived; it learns that the screenshot key was pressed,
 // and that the window was closed.
 //
@@ -39,12 +39,13 @@
 #include "platform/common/display_settings.h"
 #include "platform/common/key_feed.h"
 #include "platform/common/pointer_feed.h"
+#include "platform/common/window_mailbox.h"
 #include "platform/devices/mouse.h"
 #include "platform/win32/win32_keys.h"
 
 namespace korvex::platform::win32 {
 
-class Window {
+class Window final : public WindowMailbox {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
 
@@ -56,35 +57,14 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // --- called from the program's thread ---
-    void show(bool shown);
-    void frame(const uint8_t* screen, const uint8_t* dac, const Mouse::PointerImage& pointer);
-    // Moves the keyboard bytes and the mouse input that arrived into `keys` and `mouse`, oldest
-    // first.
-    void take_input(std::vector<TimedByte>& keys, std::vector<MouseInput>& mouse);
-    // Presses of the screenshot key since the last call.
-    uint32_t take_screenshot_requests() {
-        return screenshot_requests_.exchange(0, std::memory_order_acq_rel);
-    }
-    bool input_waiting() const { return input_waiting_.load(std::memory_order_acquire); }
-    bool close_requested() const { return close_requested_.load(std::memory_order_acquire); }
-    bool lost() const { return lost_.load(std::memory_order_acquire); }
-    // The program took the close (its handler ran): the window stays, and the request is over.
-    void acknowledge_close();
-    // Returns when input arrives, the window is closed, or at deadline_ns, whichever is first.
-    void wait_input(uint64_t deadline_ns);
+    // --- called from the program's thread: the mailbox's (show, frame, take_input, ...) ---
 
   private:
-    struct Frame {
-        std::array<uint8_t, 64000> screen;
-        std::array<uint8_t, 768> dac;
-        Mouse::PointerImage pointer;
-    };
     struct Host; // the window's own state, owned by the window thread
 
     Window(const DisplaySettings& settings, TimePoint epoch);
     uint64_t now_ns() const;
-    void wake();
+    void wake() override;
     void run(std::string& error, std::mutex& started_mutex, std::condition_variable& started_cv,
              bool& started);
     // On the window thread:
@@ -97,10 +77,6 @@ class Window {
     void key_message(Host& host, unsigned msg, uintptr_t wparam, intptr_t lparam);
     bool doubled_left_key(Host& host, const KeyMessage& key, bool pressed);
     void pointer_message(Host& host, int x, int y);
-    void queue_input(const std::vector<TimedByte>& bytes);
-    void queue_mouse(const std::vector<MouseInput>& inputs);
-    void screenshot_requested();
-    void request_close();
     void went_away(const char* why);
     void session_ending();
     void apply_requests(Host& host);
@@ -111,19 +87,6 @@ class Window {
     void* hwnd_ = nullptr; // set before open returns; the program's thread only posts to it
     std::atomic<bool> wake_pending_{false};
     std::atomic<bool> quit_{false};
-
-    // Shared with the program's thread, under mutex_.
-    std::mutex mutex_;
-    std::condition_variable input_cv_;
-    bool want_shown_ = false;
-    std::unique_ptr<Frame> pending_ = std::make_unique<Frame>();
-    uint64_t pending_count_ = 0; // frames handed over
-    std::vector<TimedByte> input_;
-    std::vector<MouseInput> mouse_input_;
-    std::atomic<bool> input_waiting_{false};
-    std::atomic<bool> close_requested_{false};
-    std::atomic<bool> lost_{false};
-    std::atomic<uint32_t> screenshot_requests_{0};
 
     std::thread thread_;
 };

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 extern char** environ;
 
@@ -60,6 +63,14 @@ void alarm_after(unsigned seconds) {
 
 bool console_events_handle(void (*)(bool)) {
     return false;
+}
+
+void thread_name_set(const char* name) {
+#if defined(__linux__)
+    prctl(PR_SET_NAME, reinterpret_cast<unsigned long>(name), 0UL, 0UL, 0UL);
+#else
+    (void)name;
+#endif
 }
 
 } // namespace korvex::host

@@ -88,4 +88,18 @@ bool console_events_handle(void (*handler)(bool session_ends)) {
     return SetConsoleCtrlHandler(on_console_event, TRUE) != 0;
 }
 
+// SetThreadDescription is Windows 10's (1607 on); older systems and wine without it skip the name.
+void thread_name_set(const char* name) {
+    using Describe = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    static const auto describe = reinterpret_cast<Describe>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
+    if (!describe) return;
+    wchar_t wide[64];
+    size_t i = 0;
+    for (; name[i] && i + 1 < sizeof wide / sizeof wide[0]; ++i)
+        wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(name[i]));
+    wide[i] = L'\0';
+    describe(GetCurrentThread(), wide);
+}
+
 } // namespace korvex::host
