@@ -77,7 +77,6 @@ bool has_vbmi() {
                             __builtin_cpu_supports("avx512vbmi");
     return yes;
 }
-#endif
 
 // Every palette entry has the same alpha, so a whole step can carry it.
 bool one_alpha(const uint32_t palette[256]) {
@@ -85,6 +84,7 @@ bool one_alpha(const uint32_t palette[256]) {
     for (int i = 1; i < 256; ++i) differ |= (palette[i] & 0xFF000000u) ^ a;
     return differ == 0;
 }
+#endif
 
 } // namespace
 
