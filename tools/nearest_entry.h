@@ -25,9 +25,9 @@ class NearestEntry {
     uint8_t operator()(int r, int g, int b) {
         if (leaf_.empty()) {
             uint32_t at = uint32_t(r >> 3) << 10 | uint32_t(g >> 3) << 5 | uint32_t(b >> 3);
-            uint32_t start = cell_start_[at];
-            if (start == UNMADE) start = make_cell(at);
-            return nearest_of(pool_.data() + start, cell_count_[at], r, g, b);
+            uint32_t cell = cell_[at];
+            if (cell == UNMADE) cell = make_cell(at);
+            return nearest_packed(packed_.data() + (cell >> 9), cell & 511, r, g, b);
         }
         uint32_t at = uint32_t(r >> 2) << 12 | uint32_t(g >> 2) << 6 | uint32_t(b >> 2);
         uint32_t block = leaf_[at];
@@ -35,45 +35,50 @@ class NearestEntry {
         return answers_[block + (uint32_t(r & 3) << 4 | uint32_t(g & 3) << 2 | uint32_t(b & 3))];
     }
 
-  private:
-    struct Candidate {
-        int16_t r, g, b, index;
+    // A list of candidates column by column, filled up to a multiple of LANES with entries too
+    // far to be picked, so that the loops over it run a vector's width at a time.
+    struct Columns {
+        static constexpr uint32_t LANES = 8;
+        static constexpr int32_t FAR_AWAY = 1000;
+        std::vector<int32_t> red, green, blue, index;
+        uint32_t add(uint32_t n); // room for n more, filled; returns where they start
     };
+
+  private:
     // Boxes 32 values wide along each of red, green and blue (8 x 8 x 8 regions), 8 wide (32 x 32
     // x 32 cells) and 4 wide (64 x 64 x 64 leaves): a box's candidates are picked from those of
-    // the larger box around it. A leaf gives where its colours' 64 answers start in answers_,
-    // whose first 256 blocks are of one entry each, for the leaves wholly nearest to one entry.
+    // the larger box around it. Regions' lists (and the entries, the first) are in columns_; a
+    // cell's in packed_, an entry to a word (index, red, green, blue from the top byte down),
+    // where few are searched pixel by pixel; cell_ gives where its list starts (above 9 bits) and
+    // its length (below). A leaf gives where its colours' 64 answers start in answers_, whose
+    // first 256 blocks are of one entry each, for the leaves wholly nearest to one entry.
     static constexpr uint32_t UNMADE = UINT32_MAX;
 
     // Distance and index in one key, so that the smallest key is the nearest entry and, of
     // equals, the lowest index.
-    static uint8_t nearest_of(const Candidate* c, uint32_t n, int r, int g, int b) {
+    static uint8_t nearest_packed(const uint32_t* c, uint32_t n, int r, int g, int b) {
         uint32_t best = UINT32_MAX;
         for (uint32_t k = 0; k < n; ++k) {
-            int dr = r - c[k].r, dg = g - c[k].g, db = b - c[k].b;
-            uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 | uint32_t(c[k].index);
+            int dr = r - int(c[k] >> 16 & 255), dg = g - int(c[k] >> 8 & 255),
+                db = b - int(c[k] & 255);
+            uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 | c[k] >> 24;
             best = key < best ? key : best;
         }
         return static_cast<uint8_t>(best);
     }
-    static int nearest_to_all(const Candidate* c, uint32_t n, std::array<int, 3> lo, int side);
+
+    static int nearest_to_all(const uint32_t* c, uint32_t n, std::array<int, 3> lo, int side);
 
     uint32_t make_leaf(uint32_t at);
     uint32_t make_cell(uint32_t at);
     uint32_t make_region(uint32_t at);
-    // Appends to pool_ those of `from` that may be nearest to some colour of the box from lo to
-    // lo + side - 1 on each axis, or (but for cells without leaves) just one when that one is
-    // nearest to the whole box. Returns how many.
-    uint32_t keep_candidates(const Candidate* from, uint32_t count, std::array<int, 3> lo,
-                             int side);
 
-    // Distinct colours, each at its lowest index (a later equal is never nearest); with no entry
-    // in the range, one of any colour that answers `first`.
-    std::vector<Candidate> entries_;
-    std::vector<Candidate> pool_;
+    uint32_t entry_count_ = 0;
+    Columns columns_;
+    std::vector<uint32_t> packed_;
     std::vector<uint8_t> answers_;
-    std::vector<uint32_t> leaf_, cell_start_, region_start_;
-    std::vector<uint16_t> cell_count_, region_count_;
+    std::vector<uint32_t> leaf_, cell_, region_start_;
+    std::vector<uint16_t> region_count_;
 };
 
 } // namespace tool
