@@ -29,8 +29,13 @@ uint32_t NearestEntry::Columns::add(uint32_t n) {
     uint32_t start = static_cast<uint32_t>(red.size());
     size_t end = size_t(start) + ((n + LANES - 1) & ~(LANES - 1));
     red.resize(end, FAR_AWAY), green.resize(end, FAR_AWAY), blue.resize(end, FAR_AWAY);
-    index.resize(end, 0);
+    packed.resize(end, 0);
     return start;
+}
+
+void NearestEntry::Columns::put(uint32_t at, uint32_t entry) {
+    red[at] = int32_t(entry >> 16 & 255), green[at] = int32_t(entry >> 8 & 255);
+    blue[at] = int32_t(entry & 255), packed[at] = entry;
 }
 
 namespace {
@@ -42,11 +47,11 @@ using Columns = NearestEntry::Columns;
 // entry is at most so far from every colour of the box, so the nearest (and all its equals) are
 // too. What passes for a box passes for any box within it, so a cell's candidates are a subset
 // of its region's. Filling entries are farther from any box than any colour is from another.
-// Puts in `kept` the places in the list (of `count` from `start`) of those that pass; returns
+// Puts in `kept` the packed entries of the list (of `count` from `start`) that pass; returns
 // how many.
 [[gnu::always_inline]] inline uint32_t pick_body(const Columns& from, uint32_t start,
                                                  uint32_t count, std::array<int, 3> lo, int side,
-                                                 uint16_t* kept) {
+                                                 uint32_t* kept) {
     const int32_t hi = side - 1, lr = lo[0], lg = lo[1], lb = lo[2];
     const int32_t *cr = from.red.data() + start, *cg = from.green.data() + start,
                   *cb = from.blue.data() + start;
@@ -64,26 +69,26 @@ using Columns = NearestEntry::Columns;
     }
     uint32_t n = 0;
     for (uint32_t k = 0; k < count; ++k) {
-        kept[n] = static_cast<uint16_t>(k);
+        kept[n] = from.packed[start + k];
         n += near[k] <= bound;
     }
     return n;
 }
 
 uint32_t pick_plain(const Columns& from, uint32_t start, uint32_t count, std::array<int, 3> lo,
-                    int side, uint16_t* kept) {
+                    int side, uint32_t* kept) {
     return pick_body(from, start, count, lo, side, kept);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 // Eight entries at a time where the processor can.
 [[gnu::target("avx2")]] uint32_t pick_avx2(const Columns& from, uint32_t start, uint32_t count,
-                                           std::array<int, 3> lo, int side, uint16_t* kept) {
+                                           std::array<int, 3> lo, int side, uint32_t* kept) {
     return pick_body(from, start, count, lo, side, kept);
 }
 #endif
 
-using Pick = uint32_t (*)(const Columns&, uint32_t, uint32_t, std::array<int, 3>, int, uint16_t*);
+using Pick = uint32_t (*)(const Columns&, uint32_t, uint32_t, std::array<int, 3>, int, uint32_t*);
 
 Pick pick_for_this_processor() {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -93,11 +98,6 @@ Pick pick_for_this_processor() {
 }
 
 const Pick pick = pick_for_this_processor();
-
-uint32_t packed_entry(const Columns& c, uint32_t at) {
-    return uint32_t(c.index[at]) << 24 | uint32_t(c.red[at]) << 16 | uint32_t(c.green[at]) << 8 |
-           uint32_t(c.blue[at]);
-}
 
 // The low corner of box `at` of boxes 1 << shift wide, numbered red, green, blue.
 std::array<int, 3> corner(uint32_t at, int shift) {
@@ -132,8 +132,8 @@ NearestEntry::NearestEntry(const uint8_t palette[768], int first, int last, size
     entry_count_ = static_cast<uint32_t>(entries.size());
     columns_.add(entry_count_);
     for (size_t k = 0; k < entries.size(); ++k)
-        columns_.red[k] = entries[k][0], columns_.green[k] = entries[k][1],
-        columns_.blue[k] = entries[k][2], columns_.index[k] = entries[k][3];
+        columns_.put(uint32_t(k), uint32_t(entries[k][3]) << 24 | uint32_t(entries[k][0]) << 16 |
+                                      uint32_t(entries[k][1]) << 8 | uint32_t(entries[k][2]));
     if (asked >= ASKED_FOR_LEAVES) {
         leaf_.assign(size_t{1} << 18, UNMADE);
         answers_.resize(256 * 64);
@@ -158,22 +158,16 @@ int NearestEntry::nearest_to_all(const uint32_t* c, uint32_t n, std::array<int, 
 
 uint32_t NearestEntry::make_region(uint32_t at) {
     std::array<int, 3> lo = corner(at, 5);
-    std::array<uint16_t, 256> kept;
-    uint32_t n = pick(columns_, 0, entry_count_, lo, 32, kept.data());
     std::array<uint32_t, 256> packed;
-    for (uint32_t k = 0; k < n; ++k) packed[k] = packed_entry(columns_, kept[k]);
+    uint32_t n = pick(columns_, 0, entry_count_, lo, 32, packed.data());
+    std::fill(packed.begin() + n, packed.begin() + packed_length(n), packed[0]);
     // Settled by its corners: one entry, whose colour no longer matters.
     if (n > 1) {
         int only = nearest_to_all(packed.data(), n, lo, 32);
         if (only >= 0) packed[0] = uint32_t(only) << 24, n = 1;
     }
     uint32_t start = columns_.add(n);
-    for (uint32_t k = 0; k < n; ++k) {
-        columns_.red[start + k] = int32_t(packed[k] >> 16 & 255);
-        columns_.green[start + k] = int32_t(packed[k] >> 8 & 255);
-        columns_.blue[start + k] = int32_t(packed[k] & 255);
-        columns_.index[start + k] = int32_t(packed[k] >> 24);
-    }
+    for (uint32_t k = 0; k < n; ++k) columns_.put(start + k, packed[k]);
     region_count_[at] = static_cast<uint16_t>(n);
     return region_start_[at] = start;
 }
@@ -182,15 +176,20 @@ uint32_t NearestEntry::make_cell(uint32_t at) {
     std::array<int, 3> lo = corner(at, 3);
     uint32_t region = box_of(lo, 5), from = region_start_[region];
     if (from == UNMADE) from = make_region(region);
-    std::array<uint16_t, 256> kept;
-    uint32_t n = pick(columns_, from, region_count_[region], lo, 8, kept.data());
-    uint32_t start = static_cast<uint32_t>(packed_.size());
-    for (uint32_t k = 0; k < n; ++k) packed_.push_back(packed_entry(columns_, from + kept[k]));
+    uint32_t start = static_cast<uint32_t>(packed_.size()), count = region_count_[region];
+    packed_.resize(start + packed_length(count));
+    uint32_t n = pick(columns_, from, count, lo, 8, packed_.data() + start);
+    uint32_t first = packed_[start];
+    std::fill(packed_.begin() + start + n, packed_.begin() + start + packed_length(n), first);
+    packed_.resize(start + packed_length(n));
     // Settled by its corners when it may be: but a cell searched pixel by pixel (no leaves) is
     // faster left as it is (bench/convert_colour_map.py).
     if (n > 1 && !leaf_.empty()) {
         int only = nearest_to_all(packed_.data() + start, n, lo, 8);
-        if (only >= 0) packed_.resize(start + 1), packed_[start] = uint32_t(only) << 24, n = 1;
+        if (only >= 0) {
+            packed_.resize(start);
+            packed_.resize(start + packed_length(1), uint32_t(only) << 24), n = 1;
+        }
     }
     return cell_[at] = start << 9 | n;
 }
@@ -204,19 +203,12 @@ uint32_t NearestEntry::make_leaf(uint32_t at) {
     if (count == 1) return leaf_[at] = (from[0] >> 24) * 64;
     // In columns for the pick, on the end of the regions' lists, which they leave at once.
     uint32_t start = columns_.add(count);
-    for (uint32_t k = 0; k < count; ++k) {
-        columns_.red[start + k] = int32_t(from[k] >> 16 & 255);
-        columns_.green[start + k] = int32_t(from[k] >> 8 & 255);
-        columns_.blue[start + k] = int32_t(from[k] & 255);
-        columns_.index[start + k] = int32_t(from[k] >> 24);
-    }
-    std::array<uint16_t, 256> kept;
-    uint32_t n = pick(columns_, start, count, lo, 4, kept.data());
+    for (uint32_t k = 0; k < count; ++k) columns_.put(start + k, from[k]);
     std::array<uint32_t, 256> c;
-    for (uint32_t k = 0; k < n; ++k) c[k] = packed_entry(columns_, start + kept[k]);
-    for (std::vector<int32_t>* v :
-         {&columns_.red, &columns_.green, &columns_.blue, &columns_.index})
-        v->resize(start);
+    uint32_t n = pick(columns_, start, count, lo, 4, c.data());
+    std::fill(c.begin() + n, c.begin() + packed_length(n), c[0]);
+    columns_.red.resize(start), columns_.green.resize(start), columns_.blue.resize(start);
+    columns_.packed.resize(start);
     int only = n == 1 ? int(c[0] >> 24) : nearest_to_all(c.data(), n, lo, 4);
     if (only >= 0) return leaf_[at] = uint32_t(only) * 64;
     leaf_[at] = static_cast<uint32_t>(answers_.size());

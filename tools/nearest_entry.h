@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tool {
 
 // The entry from first to last (of 768 bytes of 6-bit values) nearest to r, g, b (0 to 255) by
@@ -40,7 +44,9 @@ class NearestEntry {
     struct Columns {
         static constexpr uint32_t LANES = 8;
         static constexpr int32_t FAR_AWAY = 1000;
-        std::vector<int32_t> red, green, blue, index;
+        std::vector<int32_t> red, green, blue;
+        std::vector<uint32_t> packed; // as in packed_ below
+        void put(uint32_t at, uint32_t packed_entry);
         uint32_t add(uint32_t n); // room for n more, filled; returns where they start
     };
 
@@ -55,16 +61,48 @@ class NearestEntry {
     static constexpr uint32_t UNMADE = UINT32_MAX;
 
     // Distance and index in one key, so that the smallest key is the nearest entry and, of
-    // equals, the lowest index.
+    // equals, the lowest index. Packed lists are filled up to a multiple of 4 with copies of
+    // their first, which change no answer: four at a time, the loop seldom ends where the
+    // processor did not foresee.
+    static uint32_t packed_length(uint32_t n) { return (n + 3) & ~3u; }
     static uint8_t nearest_packed(const uint32_t* c, uint32_t n, int r, int g, int b) {
-        uint32_t best = UINT32_MAX;
-        for (uint32_t k = 0; k < n; ++k) {
-            int dr = r - int(c[k] >> 16 & 255), dg = g - int(c[k] >> 8 & 255),
-                db = b - int(c[k] & 255);
-            uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 | c[k] >> 24;
-            best = key < best ? key : best;
+#if defined(__SSE2__)
+        // Four entries at once: the bytes widened to 16 bits, the squares summed in pairs.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i want =
+            _mm_set_epi16(0, short(r), short(g), short(b), 0, short(r), short(g), short(b));
+        const __m128i colour = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+        // Keys are below 2^31: the signed comparison orders them.
+        auto least = [](__m128i a, __m128i b) {
+            __m128i less = _mm_cmpgt_epi32(a, b);
+            return _mm_or_si128(_mm_and_si128(less, b), _mm_andnot_si128(less, a));
+        };
+        __m128i best = _mm_set1_epi32(INT32_MAX);
+        for (uint32_t k = 0; k < packed_length(n); k += 4) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + k));
+            __m128i lo = _mm_sub_epi16(_mm_unpacklo_epi8(v, zero), want);
+            __m128i hi = _mm_sub_epi16(_mm_unpackhi_epi8(v, zero), want);
+            __m128 sum_lo = _mm_castsi128_ps(_mm_madd_epi16(lo, _mm_and_si128(lo, colour)));
+            __m128 sum_hi = _mm_castsi128_ps(_mm_madd_epi16(hi, _mm_and_si128(hi, colour)));
+            __m128i d = _mm_add_epi32(
+                _mm_castps_si128(_mm_shuffle_ps(sum_lo, sum_hi, _MM_SHUFFLE(2, 0, 2, 0))),
+                _mm_castps_si128(_mm_shuffle_ps(sum_lo, sum_hi, _MM_SHUFFLE(3, 1, 3, 1))));
+            best = least(best, _mm_or_si128(_mm_slli_epi32(d, 8), _mm_srli_epi32(v, 24)));
         }
+        best = least(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
+        best = least(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1)));
+        return static_cast<uint8_t>(_mm_cvtsi128_si32(best));
+#else
+        uint32_t best = UINT32_MAX;
+        for (uint32_t k = 0; k < packed_length(n); k += 4)
+            for (uint32_t j = k; j < k + 4; ++j) {
+                int dr = r - int(c[j] >> 16 & 255), dg = g - int(c[j] >> 8 & 255),
+                    db = b - int(c[j] & 255);
+                uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 | c[j] >> 24;
+                best = key < best ? key : best;
+            }
         return static_cast<uint8_t>(best);
+#endif
     }
 
     static int nearest_to_all(const uint32_t* c, uint32_t n, std::array<int, 3> lo, int side);
