@@ -88,16 +88,14 @@ uint32_t pick_plain(const Columns& from, uint32_t start, uint32_t count, std::ar
 }
 #endif
 
-using Pick = uint32_t (*)(const Columns&, uint32_t, uint32_t, std::array<int, 3>, int, uint32_t*);
-
-Pick pick_for_this_processor() {
+NearestEntry::Pick pick_for_this_processor() {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
     if (__builtin_cpu_supports("avx2")) return pick_avx2;
 #endif
     return pick_plain;
 }
 
-const Pick pick = pick_for_this_processor();
+const NearestEntry::Pick widest_pick = pick_for_this_processor();
 
 // The low corner of box `at` of boxes 1 << shift wide, numbered red, green, blue.
 std::array<int, 3> corner(uint32_t at, int shift) {
@@ -115,8 +113,10 @@ uint32_t box_of(std::array<int, 3> colour, int shift) {
 
 } // namespace
 
-NearestEntry::NearestEntry(const uint8_t palette[768], int first, int last, size_t asked)
-    : cell_(size_t{1} << 15, UNMADE), region_start_(size_t{1} << 9, UNMADE),
+NearestEntry::NearestEntry(const uint8_t palette[768], int first, int last, size_t asked,
+                           Vectors vectors)
+    : pick_(vectors == Vectors::none ? pick_plain : widest_pick), plain_(vectors == Vectors::none),
+      cell_(size_t{1} << 15, UNMADE), region_start_(size_t{1} << 9, UNMADE),
       region_count_(size_t{1} << 9, 0) {
     std::vector<bool> seen(size_t{1} << 18, false);
     std::vector<std::array<int, 4>> entries;
@@ -145,11 +145,13 @@ NearestEntry::NearestEntry(const uint8_t palette[768], int first, int last, size
 // The colours to which one entry is nearest (of equals the lowest index) make a convex region,
 // bounded by planes halfway between it and each other entry: an entry nearest to the box's
 // eight corners is nearest to all of the box. Returns it, or -1.
-int NearestEntry::nearest_to_all(const uint32_t* c, uint32_t n, std::array<int, 3> lo, int side) {
+int NearestEntry::nearest_to_all(const uint32_t* c, uint32_t n, std::array<int, 3> lo,
+                                 int side) const {
     int hi = side - 1, found = -1;
     for (int corner = 0; corner < 8; ++corner) {
-        int e = nearest_packed(c, n, lo[0] + (corner & 1) * hi, lo[1] + (corner >> 1 & 1) * hi,
-                               lo[2] + (corner >> 2) * hi);
+        int r = lo[0] + (corner & 1) * hi, g = lo[1] + (corner >> 1 & 1) * hi,
+            b = lo[2] + (corner >> 2) * hi;
+        int e = plain_ ? nearest_plain(c, n, r, g, b) : nearest_packed(c, n, r, g, b);
         if (found >= 0 && e != found) return -1;
         found = e;
     }
@@ -159,7 +161,7 @@ int NearestEntry::nearest_to_all(const uint32_t* c, uint32_t n, std::array<int, 
 uint32_t NearestEntry::make_region(uint32_t at) {
     std::array<int, 3> lo = corner(at, 5);
     std::array<uint32_t, 256> packed;
-    uint32_t n = pick(columns_, 0, entry_count_, lo, 32, packed.data());
+    uint32_t n = pick_(columns_, 0, entry_count_, lo, 32, packed.data());
     std::fill(packed.begin() + n, packed.begin() + packed_length(n), packed[0]);
     // Settled by its corners: one entry, whose colour no longer matters.
     if (n > 1) {
@@ -178,7 +180,7 @@ uint32_t NearestEntry::make_cell(uint32_t at) {
     if (from == UNMADE) from = make_region(region);
     uint32_t start = static_cast<uint32_t>(packed_.size()), count = region_count_[region];
     packed_.resize(start + packed_length(count));
-    uint32_t n = pick(columns_, from, count, lo, 8, packed_.data() + start);
+    uint32_t n = pick_(columns_, from, count, lo, 8, packed_.data() + start);
     uint32_t first = packed_[start];
     std::fill(packed_.begin() + start + n, packed_.begin() + start + packed_length(n), first);
     packed_.resize(start + packed_length(n));
@@ -205,7 +207,7 @@ uint32_t NearestEntry::make_leaf(uint32_t at) {
     uint32_t start = columns_.add(count);
     for (uint32_t k = 0; k < count; ++k) columns_.put(start + k, from[k]);
     std::array<uint32_t, 256> c;
-    uint32_t n = pick(columns_, start, count, lo, 4, c.data());
+    uint32_t n = pick_(columns_, start, count, lo, 4, c.data());
     std::fill(c.begin() + n, c.begin() + packed_length(n), c[0]);
     columns_.red.resize(start), columns_.green.resize(start), columns_.blue.resize(start);
     columns_.packed.resize(start);

@@ -23,7 +23,11 @@ class NearestEntry {
   public:
     // `asked`: about how many colours will be looked up (a picture's pixels). With many, each
     // box 4 values wide gets the answers for all its 64 colours, so that a look-up is two reads.
-    NearestEntry(const uint8_t palette[768], int first, int last, size_t asked);
+    // `vectors`: none for the loops written for any processor (what one without SSE2 or AVX2
+    // runs), so that they can be tested where those are.
+    enum class Vectors { widest, none };
+    NearestEntry(const uint8_t palette[768], int first, int last, size_t asked,
+                 Vectors vectors = Vectors::widest);
 
     // nearest_by_full_search's answer for the same palette, first and last.
     uint8_t operator()(int r, int g, int b) {
@@ -31,7 +35,9 @@ class NearestEntry {
             uint32_t at = uint32_t(r >> 3) << 10 | uint32_t(g >> 3) << 5 | uint32_t(b >> 3);
             uint32_t cell = cell_[at];
             if (cell == UNMADE) cell = make_cell(at);
-            return nearest_packed(packed_.data() + (cell >> 9), cell & 511, r, g, b);
+            const uint32_t* list = packed_.data() + (cell >> 9);
+            if (plain_) return nearest_plain(list, cell & 511, r, g, b);
+            return nearest_packed(list, cell & 511, r, g, b);
         }
         uint32_t at = uint32_t(r >> 2) << 12 | uint32_t(g >> 2) << 6 | uint32_t(b >> 2);
         uint32_t block = leaf_[at];
@@ -49,6 +55,11 @@ class NearestEntry {
         void put(uint32_t at, uint32_t packed_entry);
         uint32_t add(uint32_t n); // room for n more, filled; returns where they start
     };
+
+    // The candidates of list `from` (`count` of them from `start`) that may be nearest to a
+    // colour of the box of `side` from `lo`, packed into `kept`; returns how many.
+    using Pick = uint32_t (*)(const Columns& from, uint32_t start, uint32_t count,
+                              std::array<int, 3> lo, int side, uint32_t* kept);
 
   private:
     // Boxes 32 values wide along each of red, green and blue (8 x 8 x 8 regions), 8 wide (32 x 32
@@ -93,6 +104,10 @@ class NearestEntry {
         best = least(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1)));
         return static_cast<uint8_t>(_mm_cvtsi128_si32(best));
 #else
+        return nearest_plain(c, n, r, g, b);
+#endif
+    }
+    static uint8_t nearest_plain(const uint32_t* c, uint32_t n, int r, int g, int b) {
         uint32_t best = UINT32_MAX;
         for (uint32_t k = 0; k < packed_length(n); k += 4)
             for (uint32_t j = k; j < k + 4; ++j) {
@@ -102,15 +117,16 @@ class NearestEntry {
                 best = key < best ? key : best;
             }
         return static_cast<uint8_t>(best);
-#endif
     }
 
-    static int nearest_to_all(const uint32_t* c, uint32_t n, std::array<int, 3> lo, int side);
+    int nearest_to_all(const uint32_t* c, uint32_t n, std::array<int, 3> lo, int side) const;
 
     uint32_t make_leaf(uint32_t at);
     uint32_t make_cell(uint32_t at);
     uint32_t make_region(uint32_t at);
 
+    Pick pick_;
+    bool plain_;
     uint32_t entry_count_ = 0;
     Columns columns_;
     std::vector<uint32_t> packed_;
