@@ -90,6 +90,8 @@ uint32_t pick_plain(const Columns& from, uint32_t start, uint32_t count, std::ar
 
 NearestEntry::Pick pick_for_this_processor() {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    // Asked while static objects are made, perhaps before the run time has looked.
+    __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) return pick_avx2;
 #endif
     return pick_plain;
