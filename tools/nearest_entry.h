@@ -57,7 +57,8 @@ class NearestEntry {
     };
 
     // The candidates of list `from` (`count` of them from `start`) that may be nearest to a
-    // colour of the box of `side` from `lo`, packed into `kept`; returns how many.
+    // colour of the box of `side` from `lo`, packed into `kept` (room for `count`, rounded up
+    // to a multiple of 4); returns how many.
     using Pick = uint32_t (*)(const Columns& from, uint32_t start, uint32_t count,
                               std::array<int, 3> lo, int side, uint32_t* kept);
 
