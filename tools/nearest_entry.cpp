@@ -25,79 +25,79 @@ int nearest_by_full_search(const uint8_t palette[768], int first, int last, int 
 // figures of bench/convert_colour_map.py: fewer, and cells searched pixel by pixel are faster).
 constexpr size_t ASKED_FOR_LEAVES = size_t{1} << 20;
 
-NearestEntry::NearestEntry(const uint8_t palette[768], int first, int last, size_t asked)
-    : cell_start_(size_t{1} << 15, UNMADE), region_start_(size_t{1} << 9, UNMADE),
-      cell_count_(size_t{1} << 15, 0), region_count_(size_t{1} << 9, 0) {
-    std::vector<bool> seen(size_t{1} << 18, false);
-    for (int e = std::max(first, 0); e <= std::min(last, 255); ++e) {
-        int v[3];
-        for (int c = 0; c < 3; ++c) v[c] = palette[e * 3 + c] & 63;
-        size_t key = size_t(v[0]) << 12 | size_t(v[1]) << 6 | size_t(v[2]);
-        if (seen[key]) continue;
-        seen[key] = true;
-        entries_.push_back({static_cast<int16_t>(expand6(v[0])),
-                            static_cast<int16_t>(expand6(v[1])),
-                            static_cast<int16_t>(expand6(v[2])), static_cast<int16_t>(e)});
-    }
-    if (entries_.empty()) entries_.push_back({0, 0, 0, static_cast<int16_t>(first & 255)});
-    if (asked >= ASKED_FOR_LEAVES) {
-        leaf_.assign(size_t{1} << 18, UNMADE);
-        answers_.resize(256 * 64);
-        for (size_t e = 0; e < 256; ++e)
-            std::fill_n(answers_.begin() + long(e * 64), 64, static_cast<uint8_t>(e));
-    }
+uint32_t NearestEntry::Columns::add(uint32_t n) {
+    uint32_t start = static_cast<uint32_t>(red.size());
+    size_t end = size_t(start) + ((n + LANES - 1) & ~(LANES - 1));
+    red.resize(end, FAR_AWAY), green.resize(end, FAR_AWAY), blue.resize(end, FAR_AWAY);
+    packed.resize(end, 0);
+    return start;
 }
 
-// The colours to which one entry is nearest (of equals the lowest index) make a convex region,
-// bounded by planes halfway between it and each other entry: an entry nearest to the box's
-// eight corners is nearest to all of the box. Returns it, or -1.
-int NearestEntry::nearest_to_all(const Candidate* c, uint32_t n, std::array<int, 3> lo, int side) {
-    int hi = side - 1, found = -1;
-    for (int corner = 0; corner < 8; ++corner) {
-        int e = nearest_of(c, n, lo[0] + (corner & 1) * hi, lo[1] + (corner >> 1 & 1) * hi,
-                           lo[2] + (corner >> 2) * hi);
-        if (found >= 0 && e != found) return -1;
-        found = e;
-    }
-    return found;
+void NearestEntry::Columns::put(uint32_t at, uint32_t entry) {
+    red[at] = int32_t(entry >> 16 & 255), green[at] = int32_t(entry >> 8 & 255);
+    blue[at] = int32_t(entry & 255), packed[at] = entry;
 }
+
+namespace {
+
+using Columns = NearestEntry::Columns;
 
 // An entry may be nearest to a colour of the box only if its distance to the box is no more
 // than the largest distance from the box of the entry whose largest distance is least: that
 // entry is at most so far from every colour of the box, so the nearest (and all its equals) are
 // too. What passes for a box passes for any box within it, so a cell's candidates are a subset
-// of its region's.
-uint32_t NearestEntry::keep_candidates(const Candidate* from, uint32_t count, std::array<int, 3> lo,
-                                       int side) {
-    int hi = side - 1, bound = INT32_MAX;
-    std::array<int, 256> near;
-    for (uint32_t k = 0; k < count; ++k) {
-        int t[3] = {from[k].r - lo[0], from[k].g - lo[1], from[k].b - lo[2]}, far = 0, close = 0;
-        for (int c = 0; c < 3; ++c) {
-            int f = std::max(t[c], hi - t[c]), n = std::max(0, -t[c]) + std::max(0, t[c] - hi);
-            far += f * f, close += n * n;
-        }
-        near[k] = close;
-        bound = std::min(bound, far);
+// of its region's. Filling entries are farther from any box than any colour is from another.
+// Puts in `kept` the packed entries of the list (of `count` from `start`) that pass; returns
+// how many.
+[[gnu::always_inline]] inline uint32_t pick_body(const Columns& from, uint32_t start,
+                                                 uint32_t count, std::array<int, 3> lo, int side,
+                                                 uint32_t* kept) {
+    const int32_t hi = side - 1, lr = lo[0], lg = lo[1], lb = lo[2];
+    const int32_t *cr = from.red.data() + start, *cg = from.green.data() + start,
+                  *cb = from.blue.data() + start;
+    uint32_t lanes = (count + Columns::LANES - 1) & ~(Columns::LANES - 1);
+    alignas(32) std::array<int32_t, 256> near;
+    int32_t bound = INT32_MAX;
+    for (uint32_t k = 0; k < lanes; ++k) {
+        int32_t tr = cr[k] - lr, tg = cg[k] - lg, tb = cb[k] - lb;
+        int32_t fr = std::max(tr, hi - tr), fg = std::max(tg, hi - tg), fb = std::max(tb, hi - tb);
+        int32_t nr = std::max(0, -tr) + std::max(0, tr - hi),
+                ng = std::max(0, -tg) + std::max(0, tg - hi),
+                nb = std::max(0, -tb) + std::max(0, tb - hi);
+        near[k] = nr * nr + ng * ng + nb * nb;
+        bound = std::min(bound, fr * fr + fg * fg + fb * fb);
     }
-    std::array<Candidate, 256> kept;
     uint32_t n = 0;
     for (uint32_t k = 0; k < count; ++k) {
-        kept[n] = from[k];
+        kept[n] = from.packed[start + k];
         n += near[k] <= bound;
     }
-    // Settled by its corners when it may be: but a cell searched pixel by pixel (no leaves) is
-    // faster left as it is (bench/convert_colour_map.py).
-    if (n > 1 && (side != 8 || !leaf_.empty())) {
-        int only = nearest_to_all(kept.data(), n, lo, side);
-        if (only >= 0) kept[0] = {0, 0, 0, static_cast<int16_t>(only)}, n = 1;
-    }
-    // `from` may be in the pool: it is added to only now.
-    pool_.insert(pool_.end(), kept.begin(), kept.begin() + n);
     return n;
 }
 
-namespace {
+uint32_t pick_plain(const Columns& from, uint32_t start, uint32_t count, std::array<int, 3> lo,
+                    int side, uint32_t* kept) {
+    return pick_body(from, start, count, lo, side, kept);
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// Eight entries at a time where the processor can.
+[[gnu::target("avx2")]] uint32_t pick_avx2(const Columns& from, uint32_t start, uint32_t count,
+                                           std::array<int, 3> lo, int side, uint32_t* kept) {
+    return pick_body(from, start, count, lo, side, kept);
+}
+#endif
+
+NearestEntry::Pick pick_for_this_processor() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    // Asked while static objects are made, perhaps before the run time has looked.
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return pick_avx2;
+#endif
+    return pick_plain;
+}
+
+const NearestEntry::Pick widest_pick = pick_for_this_processor();
 
 // The low corner of box `at` of boxes 1 << shift wide, numbered red, green, blue.
 std::array<int, 3> corner(uint32_t at, int shift) {
@@ -115,10 +115,64 @@ uint32_t box_of(std::array<int, 3> colour, int shift) {
 
 } // namespace
 
+NearestEntry::NearestEntry(const uint8_t palette[768], int first, int last, size_t asked,
+                           Vectors vectors)
+    : pick_(vectors == Vectors::none ? pick_plain : widest_pick), plain_(vectors == Vectors::none),
+      cell_(size_t{1} << 15, UNMADE), region_start_(size_t{1} << 9, UNMADE),
+      region_count_(size_t{1} << 9, 0) {
+    std::vector<bool> seen(size_t{1} << 18, false);
+    std::vector<std::array<int, 4>> entries;
+    for (int e = std::max(first, 0); e <= std::min(last, 255); ++e) {
+        int v[3];
+        for (int c = 0; c < 3; ++c) v[c] = palette[e * 3 + c] & 63;
+        size_t key = size_t(v[0]) << 12 | size_t(v[1]) << 6 | size_t(v[2]);
+        if (seen[key]) continue;
+        seen[key] = true;
+        entries.push_back({expand6(v[0]), expand6(v[1]), expand6(v[2]), e});
+    }
+    if (entries.empty()) entries.push_back({0, 0, 0, first & 255});
+    entry_count_ = static_cast<uint32_t>(entries.size());
+    columns_.add(entry_count_);
+    for (size_t k = 0; k < entries.size(); ++k)
+        columns_.put(uint32_t(k), uint32_t(entries[k][3]) << 24 | uint32_t(entries[k][0]) << 16 |
+                                      uint32_t(entries[k][1]) << 8 | uint32_t(entries[k][2]));
+    if (asked >= ASKED_FOR_LEAVES) {
+        leaf_.assign(size_t{1} << 18, UNMADE);
+        answers_.resize(256 * 64);
+        for (size_t e = 0; e < 256; ++e)
+            std::fill_n(answers_.begin() + long(e * 64), 64, static_cast<uint8_t>(e));
+    }
+}
+
+// The colours to which one entry is nearest (of equals the lowest index) make a convex region,
+// bounded by planes halfway between it and each other entry: an entry nearest to the box's
+// eight corners is nearest to all of the box. Returns it, or -1.
+int NearestEntry::nearest_to_all(const uint32_t* c, uint32_t n, std::array<int, 3> lo,
+                                 int side) const {
+    int hi = side - 1, found = -1;
+    for (int corner = 0; corner < 8; ++corner) {
+        int r = lo[0] + (corner & 1) * hi, g = lo[1] + (corner >> 1 & 1) * hi,
+            b = lo[2] + (corner >> 2) * hi;
+        int e = plain_ ? nearest_plain(c, n, r, g, b) : nearest_packed(c, n, r, g, b);
+        if (found >= 0 && e != found) return -1;
+        found = e;
+    }
+    return found;
+}
+
 uint32_t NearestEntry::make_region(uint32_t at) {
-    uint32_t start = static_cast<uint32_t>(pool_.size());
-    region_count_[at] = static_cast<uint16_t>(keep_candidates(
-        entries_.data(), static_cast<uint32_t>(entries_.size()), corner(at, 5), 32));
+    std::array<int, 3> lo = corner(at, 5);
+    std::array<uint32_t, 256> packed;
+    uint32_t n = pick_(columns_, 0, entry_count_, lo, 32, packed.data());
+    std::fill(packed.begin() + n, packed.begin() + packed_length(n), packed[0]);
+    // Settled by its corners: one entry, whose colour no longer matters.
+    if (n > 1) {
+        int only = nearest_to_all(packed.data(), n, lo, 32);
+        if (only >= 0) packed[0] = uint32_t(only) << 24, n = 1;
+    }
+    uint32_t start = columns_.add(n);
+    for (uint32_t k = 0; k < n; ++k) columns_.put(start + k, packed[k]);
+    region_count_[at] = static_cast<uint16_t>(n);
     return region_start_[at] = start;
 }
 
@@ -126,38 +180,54 @@ uint32_t NearestEntry::make_cell(uint32_t at) {
     std::array<int, 3> lo = corner(at, 3);
     uint32_t region = box_of(lo, 5), from = region_start_[region];
     if (from == UNMADE) from = make_region(region);
-    uint32_t start = static_cast<uint32_t>(pool_.size());
-    cell_count_[at] =
-        static_cast<uint16_t>(keep_candidates(pool_.data() + from, region_count_[region], lo, 8));
-    return cell_start_[at] = start;
+    uint32_t start = static_cast<uint32_t>(packed_.size()), count = region_count_[region];
+    packed_.resize(start + packed_length(count));
+    uint32_t n = pick_(columns_, from, count, lo, 8, packed_.data() + start);
+    uint32_t first = packed_[start];
+    std::fill(packed_.begin() + start + n, packed_.begin() + start + packed_length(n), first);
+    packed_.resize(start + packed_length(n));
+    // Settled by its corners when it may be: but a cell searched pixel by pixel (no leaves) is
+    // faster left as it is (bench/convert_colour_map.py).
+    if (n > 1 && !leaf_.empty()) {
+        int only = nearest_to_all(packed_.data() + start, n, lo, 8);
+        if (only >= 0) {
+            packed_.resize(start);
+            packed_.resize(start + packed_length(1), uint32_t(only) << 24), n = 1;
+        }
+    }
+    return cell_[at] = start << 9 | n;
 }
 
 uint32_t NearestEntry::make_leaf(uint32_t at) {
     std::array<int, 3> lo = corner(at, 2);
-    uint32_t cell = box_of(lo, 3), from = cell_start_[cell];
-    if (from == UNMADE) from = make_cell(cell);
-    if (cell_count_[cell] == 1) return leaf_[at] = uint32_t(pool_[from].index) * 64;
-    // Picked on the pool, which they leave at once.
-    uint32_t start = static_cast<uint32_t>(pool_.size());
-    uint32_t n = keep_candidates(pool_.data() + from, cell_count_[cell], lo, 4);
-    const Candidate* c = pool_.data() + start;
-    if (n == 1) {
-        leaf_[at] = uint32_t(c->index) * 64;
-    } else {
-        leaf_[at] = static_cast<uint32_t>(answers_.size());
-        std::array<uint32_t, 64> best;
-        best.fill(UINT32_MAX);
-        for (uint32_t e = 0; e < n; ++e) {
-            int base[3] = {lo[0] - c[e].r, lo[1] - c[e].g, lo[2] - c[e].b};
-            for (int k = 0; k < 64; ++k) {
-                int dr = base[0] + (k >> 4), dg = base[1] + (k >> 2 & 3), db = base[2] + (k & 3);
-                uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 | uint32_t(c[e].index);
-                best[size_t(k)] = std::min(best[size_t(k)], key);
-            }
+    uint32_t cell = box_of(lo, 3), word = cell_[cell];
+    if (word == UNMADE) word = make_cell(cell);
+    const uint32_t* from = packed_.data() + (word >> 9);
+    uint32_t count = word & 511;
+    if (count == 1) return leaf_[at] = (from[0] >> 24) * 64;
+    // In columns for the pick, on the end of the regions' lists, which they leave at once.
+    uint32_t start = columns_.add(count);
+    for (uint32_t k = 0; k < count; ++k) columns_.put(start + k, from[k]);
+    std::array<uint32_t, 256> c;
+    uint32_t n = pick_(columns_, start, count, lo, 4, c.data());
+    std::fill(c.begin() + n, c.begin() + packed_length(n), c[0]);
+    columns_.red.resize(start), columns_.green.resize(start), columns_.blue.resize(start);
+    columns_.packed.resize(start);
+    int only = n == 1 ? int(c[0] >> 24) : nearest_to_all(c.data(), n, lo, 4);
+    if (only >= 0) return leaf_[at] = uint32_t(only) * 64;
+    leaf_[at] = static_cast<uint32_t>(answers_.size());
+    std::array<uint32_t, 64> best;
+    best.fill(UINT32_MAX);
+    for (uint32_t e = 0; e < n; ++e) {
+        int base[3] = {lo[0] - int(c[e] >> 16 & 255), lo[1] - int(c[e] >> 8 & 255),
+                       lo[2] - int(c[e] & 255)};
+        for (int k = 0; k < 64; ++k) {
+            int dr = base[0] + (k >> 4), dg = base[1] + (k >> 2 & 3), db = base[2] + (k & 3);
+            uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 | c[e] >> 24;
+            best[size_t(k)] = std::min(best[size_t(k)], key);
         }
-        for (uint32_t key : best) answers_.push_back(static_cast<uint8_t>(key));
     }
-    pool_.resize(start);
+    for (uint32_t key : best) answers_.push_back(static_cast<uint8_t>(key));
     return leaf_[at];
 }
 

@@ -89,15 +89,19 @@ TEST(NearestEntry, FindsWhatTheFullSearchFinds) {
         for (auto [r, g, b] : colours)
             want.push_back(
                 uint8_t(tool::nearest_by_full_search(c.palette.data(), c.first, c.last, r, g, b)));
-        // Few colours asked: leaves keep lists of candidates; many: they get their answers.
-        for (size_t asked : {size_t{0}, size_t{1} << 22}) {
-            SCOPED_TRACE(c.name + ", " + std::to_string(asked) + " asked");
-            tool::NearestEntry nearest(c.palette.data(), c.first, c.last, asked);
-            for (size_t i = 0; i < colours.size(); ++i) {
-                auto [r, g, b] = colours[i];
-                ASSERT_EQ(nearest(r, g, b), want[i]) << r << ", " << g << ", " << b;
+        // Few colours asked: cells are searched pixel by pixel; many: leaves get their answers.
+        // With the processor's vector instructions and with the loops any processor runs.
+        using Vectors = tool::NearestEntry::Vectors;
+        for (size_t asked : {size_t{0}, size_t{1} << 22})
+            for (Vectors vectors : {Vectors::widest, Vectors::none}) {
+                SCOPED_TRACE(c.name + ", " + std::to_string(asked) + " asked" +
+                             (vectors == Vectors::none ? ", no vectors" : ""));
+                tool::NearestEntry nearest(c.palette.data(), c.first, c.last, asked, vectors);
+                for (size_t i = 0; i < colours.size(); ++i) {
+                    auto [r, g, b] = colours[i];
+                    ASSERT_EQ(nearest(r, g, b), want[i]) << r << ", " << g << ", " << b;
+                }
             }
-        }
     }
 }
 
