@@ -11,7 +11,6 @@
 #include "korvex/korvex.h"
 #include "lib/blend/blender_maps.h"
 #include "lib/blend/row_blender.h"
-#include "lib/core/base_layer_map.h"
 #include "lib/core/layer_pair.h"
 #include "lib/core/layer_size.h"
 #include "lib/core/library_state.h"
@@ -49,15 +48,6 @@ inline void blend_nonzero(const uint8_t* table, const uint8_t* from, uint8_t* to
     };
     for (; i + 4 <= count; i += 4) one(i), one(i + 1), one(i + 2), one(i + 3);
     for (; i < count; ++i) one(i);
-}
-
-// The rows of a whole sprite block, inlined where called so that the small block's rows take no
-// call each.
-template <unsigned FIRST>
-__attribute__((always_inline)) inline void
-blend_nonzero_rows(const uint8_t* table, const uint8_t* from, size_t width, uint8_t* to, int rows) {
-    for (; rows > 0; --rows, from += width, to += LAYER_WIDTH)
-        blend_nonzero<FIRST>(table, from, to, width);
 }
 
 void blend_nonzero(const BlenderSlot& slot, const uint8_t* from, uint8_t* to, size_t count) {
@@ -100,9 +90,31 @@ void blend_sprite_row(const BlenderSlot& slot, bool transparent, const uint8_t* 
     }
 }
 
-// Any sprite, any layer: the slot and the layer found through their calls, the rows clipped.
-__attribute__((noinline)) void put_blended_clipped(int16_t layer, int16_t x, int16_t y,
-                                                   const uint8_t* block, int16_t map) {
+} // namespace
+
+extern "C" {
+
+KORVEX_API void box_fill_blended(int16_t layer, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                                 int16_t colour, int16_t map) {
+    const BlenderSlot* slot = blender_active(map);
+    if (!slot) return;
+    int left = std::max<int>(x1, 0), right = std::min<int>(x2, LAYER_WIDTH - 1);
+    int top = std::max<int>(y1, 0), bottom = std::min<int>(y2, LAYER_HEIGHT - 1);
+    uint8_t* pixels = layer_map(layer);
+    auto c = static_cast<uint8_t>(colour);
+    if (left > right || top > bottom) return;
+    size_t width = static_cast<size_t>(right - left + 1);
+    if (c < slot->first || c > slot->last) {
+        for (int y = top; y <= bottom; ++y)
+            draw::fill_bytes(pixels + y * LAYER_WIDTH + left, c, width);
+        return;
+    }
+    blend_rows(slot->table + (c - slot->first) * 256, pixels + top * LAYER_WIDTH + left,
+               LAYER_WIDTH, width, bottom - top + 1);
+}
+
+KORVEX_API void sprite_put_blended(int16_t layer, int16_t x, int16_t y, const uint8_t* block,
+                                   int16_t map) {
     const BlenderSlot* slot = blender_active(map);
     if (!slot || !block) return;
     int width = (block[0] | block[1] << 8) >> 3;
@@ -130,59 +142,6 @@ __attribute__((noinline)) void put_blended_clipped(int16_t layer, int16_t x, int
     }
     for (; rows > 0; --rows, from += width, to += LAYER_WIDTH)
         blend_sprite_row(*slot, transparent, from, to, static_cast<int>(count));
-}
-
-// The usual case of a small blended sprite: transparent, through a map that covers every colour
-// but perhaps 0, wholly inside the clip box on a layer found in place. Its fixed cost is then
-// a few loads and compares; false (nothing drawn) for every other case.
-inline bool put_blended_inside(int16_t layer, int x, int y, const uint8_t* block, int16_t map) {
-    if (map < 1 || map > BLENDER_SLOTS || state.draw.solid_mode != 0) return false;
-    const BlenderSlot& slot = state.blend.slots[map - 1];
-    if (!slot.active || !covers_all(slot)) return false;
-    int width = (block[0] | block[1] << 8) >> 3, height = block[2];
-    const draw::Bounds box = draw::clip_bounds();
-    if (x < box.x1 || y < box.y1 || x + width - 1 > box.x2 || y + height - 1 > box.y2 ||
-        width == 0 || height == 0)
-        return false;
-    uint8_t* to = layer_pixels_in_place(static_cast<int16_t>(layer));
-    if (!to) return false;
-    to += y * LAYER_WIDTH + x;
-    const uint8_t* from = block + 4;
-    auto count = static_cast<size_t>(width);
-    if (slot.first == 0)
-        blend_nonzero_rows<0>(slot.table, from, count, to, height);
-    else
-        blend_nonzero_rows<1>(slot.table, from, count, to, height);
-    return true;
-}
-
-} // namespace
-
-extern "C" {
-
-KORVEX_API void box_fill_blended(int16_t layer, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                                 int16_t colour, int16_t map) {
-    const BlenderSlot* slot = blender_active(map);
-    if (!slot) return;
-    int left = std::max<int>(x1, 0), right = std::min<int>(x2, LAYER_WIDTH - 1);
-    int top = std::max<int>(y1, 0), bottom = std::min<int>(y2, LAYER_HEIGHT - 1);
-    uint8_t* pixels = layer_map(layer);
-    auto c = static_cast<uint8_t>(colour);
-    if (left > right || top > bottom) return;
-    size_t width = static_cast<size_t>(right - left + 1);
-    if (c < slot->first || c > slot->last) {
-        for (int y = top; y <= bottom; ++y)
-            draw::fill_bytes(pixels + y * LAYER_WIDTH + left, c, width);
-        return;
-    }
-    blend_rows(slot->table + (c - slot->first) * 256, pixels + top * LAYER_WIDTH + left,
-               LAYER_WIDTH, width, bottom - top + 1);
-}
-
-KORVEX_API void sprite_put_blended(int16_t layer, int16_t x, int16_t y, const uint8_t* block,
-                                   int16_t map) {
-    if (block && put_blended_inside(layer, x, y, block, map)) return;
-    put_blended_clipped(layer, x, y, block, map);
 }
 
 KORVEX_API void layer_copy_blended(int16_t source, int16_t destination, int16_t map) {
