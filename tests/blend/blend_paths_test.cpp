@@ -52,7 +52,8 @@ class BlendPaths : public Korvex {};
 TEST_F(BlendPaths, BoxesSpritesAndLayersMatchTheRulePixelByPixel) {
     Random rnd(72);
     ASSERT_EQ(lib_init(2, 0, 0), 0);
-    for (int n = 0; n < 300; ++n) {
+    ASSERT_NE(base_layer_alloc(0), nullptr);
+    for (int n = 0; n < 900; ++n) {
         const BlenderSlot& map = random_map(rnd);
         PortableRows form(rnd.chance(30));
         Picture before = rnd.picture();
@@ -70,9 +71,14 @@ TEST_F(BlendPaths, BoxesSpritesAndLayersMatchTheRulePixelByPixel) {
                              static_cast<int16_t>(x2), static_cast<int16_t>(y2), c, 3);
             break;
         }
-        case 1: { // a sprite, clipped, transparent or solid
+        case 1: { // a sprite, clipped or wholly inside the box, transparent or solid
             int w = rnd.between(1, 70), h = rnd.between(1, 70);
             int x = rnd.between(-w, 320), y = rnd.between(-h, 200);
+            // On the screen, a base-memory layer, or an expanded-memory layer that the window
+            // holds or does not: each finds its pixels in its own way.
+            const int16_t layers[] = {0, LAYER_BASE(0), 1, 2};
+            int16_t layer = layers[rnd.between(0, 3)];
+            bool inside = rnd.chance(70);
             std::vector<uint8_t> block(4 + w * h);
             block[0] = static_cast<uint8_t>(w * 8), block[1] = static_cast<uint8_t>(w >> 5);
             block[2] = static_cast<uint8_t>(h);
@@ -85,6 +91,12 @@ TEST_F(BlendPaths, BoxesSpritesAndLayersMatchTheRulePixelByPixel) {
                          static_cast<int16_t>(rnd.between(160, 330)),
                          static_cast<int16_t>(rnd.between(100, 210)));
             const DrawState& d = state.draw;
+            int left = std::max<int>(d.clip_x1, 0), right = std::min<int>(d.clip_x2, 319);
+            int top = std::max<int>(d.clip_y1, 0), bottom = std::min<int>(d.clip_y2, 199);
+            if (inside && right - left + 1 >= w && bottom - top + 1 >= h)
+                x = rnd.between(left, right - w + 1), y = rnd.between(top, bottom - h + 1);
+            layer_write(layer, before);
+            if (layer > 0 && rnd.chance(50)) layer_map(static_cast<int16_t>(3 - layer));
             for (int r = 0; r < h; ++r)
                 for (int c = 0; c < w; ++c) {
                     int px = x + c, py = y + r;
@@ -95,10 +107,11 @@ TEST_F(BlendPaths, BoxesSpritesAndLayersMatchTheRulePixelByPixel) {
                     if (s == 0 && !solid) continue;
                     expected[320 * py + px] = blender_mix(map, s, before[320 * py + px]);
                 }
-            sprite_put_blended(0, static_cast<int16_t>(x), static_cast<int16_t>(y), block.data(),
-                               3);
+            sprite_put_blended(layer, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                               block.data(), 3);
             clip_box_set(0, 0, 319, 199);
-            break;
+            ASSERT_EQ(layer_read(layer), expected) << "case " << n << " layer " << layer;
+            continue;
         }
         default: { // a whole layer, from expanded memory or onto it
             Picture s = rnd.picture();
