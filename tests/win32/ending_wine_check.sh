@@ -28,17 +28,9 @@ need_tools Xvfb xdotool wine wineserver
 for exe in "$poke" "$program"; do
     [ -f "$exe" ] || skip "$exe is missing"
 done
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-stop_wine() {
-    wineserver -k >/dev/null 2>&1
-    wineserver -w >/dev/null 2>&1
-    cleanup
-}
-trap stop_wine EXIT
 # The server and wine's desktop are started with the display, so that windows open.
-start_xvfb
-wineboot --init >"$work/wineboot.log" 2>&1
-wineserver -p >/dev/null 2>&1
+. "$root/tests/win32/wine_xvfb.sh"
+wine_on_xvfb
 
 # case PLATFORM EVENT HOW WANT_STATUS MAX_MS [--close-handler]; WANT_LINE (a grep pattern) in $line
 case_() {

@@ -39,23 +39,14 @@ for exe in "$demo" "$checker"; do
     [ -f "$exe" ] || skip "$exe is missing"
 done
 
-# A prefix of its own, made before the run so that its making says nothing on the demo's
-# stderr; HOME only for ALSA's configuration (wine's prefix is WINEPREFIX).
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# HOME only for ALSA's configuration (wine's prefix is WINEPREFIX, wine_xvfb.sh's own).
 export HOME="$work/home"
 mkdir -p "$HOME" "$work/run"
 # The sprite sheet from the current folder, as the demo takes it first.
 cp "$root/demo/sprite.bmp" "$work/run/"
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
-stop_wine() {
-    wineserver -k >/dev/null 2>&1
-    wineserver -w >/dev/null 2>&1
-    cleanup
-}
-trap stop_wine EXIT
-start_xvfb
-wineboot --init >"$work/wineboot.log" 2>&1
-wineserver -p >/dev/null 2>&1 # one server for the runs below, ended at exit
+. "$root/tests/win32/wine_xvfb.sh"
+wine_on_xvfb
 
 # Wine's own lines (its start, its sound driver) are not the program's.
 program_lines() { grep -vE '^(wine|ALSA lib|[0-9a-f]{4}:(err|fixme|warn):)' "$1"; }
