@@ -77,6 +77,7 @@ class Win32Backend final : public Backend {
     const char* name() const override { return "win32"; }
 
     uint64_t now_ns() const override { return clock_.now(host_now()); }
+    uint64_t clock_held_back_ns() const override { return clock_.held_back(); }
 
     void attach(Machine& machine) override {
         machine_ = &machine;
