@@ -9,7 +9,9 @@
 //   - a one-shot voice is made idle only if it still plays the slot the block read, and only
 //     then is active_voices lowered, so the count stays that of the busy voices.
 // Positions are stepped in 64 bits: a long sound at a high step reaches its end instead of
-// wrapping past 65,535, and no index leaves the slot's 64 KB.
+// wrapping past 65,535, and no index leaves the slot's 64 KB. A voice whose block stays inside
+// its sound (most blocks of most voices) needs none of that: it is stepped in 32 bits with three
+// others in the same pass, so the accumulators are read and written once for the four.
 #include "lib/sound/mixer.h"
 
 #include <algorithm>
