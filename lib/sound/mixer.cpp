@@ -97,10 +97,9 @@ void mix_voice(SoundState& s, Voice& v, uint16_t slot, const uint8_t* data, cons
 // G straight voices summed in one pass: the accumulators are read and written once a sample
 // for all of them, and nothing the loop writes can be one of the bytes it reads.
 template <bool VOLUME, int G> void mix_straight(int16_t* __restrict acc, Straight* v) {
-    typedef uint32_t Lanes __attribute__((vector_size(16)));
     const uint8_t* data[G];
     const uint8_t* table[G];
-    Lanes pos = {}, step = {};
+    uint32_t pos[G], step[G];
     for (int j = 0; j < G; ++j) {
         data[j] = v[j].data;
         table[j] = v[j].table;
@@ -109,10 +108,9 @@ template <bool VOLUME, int G> void mix_straight(int16_t* __restrict acc, Straigh
     }
     for (int k = 0; k < BLOCK_SAMPLES; ++k) {
         int sum = acc[k];
-        pos += step;
-        Lanes at = pos >> 16;
         for (int j = 0; j < G; ++j) {
-            uint8_t sample = data[j][at[j]];
+            pos[j] += step[j];
+            uint8_t sample = data[j][pos[j] >> 16];
             if constexpr (VOLUME) sample = table[j][size_t{sample} * 64];
             sum += sample - 128;
         }
