@@ -84,6 +84,47 @@ TEST_F(SoundTest, StepsAtOtherFrequencies) {
     }
 }
 
+TEST_F(SoundTest, VoicesEndingAtABlocksEdgeSumAsAlone) {
+    // One-shots whose last sample is a block's last step, falls just before it or just after
+    // it, and a loop: four voices summed in one pass and a fifth on its own, each heard alone.
+    struct Case {
+        int16_t slot;
+        size_t length;
+        int16_t loop;
+    } cases[] = {{1, 767, 0}, {2, 768, 0}, {3, 769, 0}, {4, 1024, 0}, {1, 767, 1}};
+    std::vector<uint8_t> sounds[5];
+    for (int k = 1; k <= 4; ++k) {
+        sounds[k].resize(cases[k - 1].length);
+        for (size_t i = 0; i < sounds[k].size(); ++i)
+            sounds[k][i] = static_cast<uint8_t>(108 + (i * (k + 3)) % 41);
+        load(static_cast<int16_t>(k), sounds[k]);
+    }
+    start();
+    for (int16_t v = 1; v <= 5; ++v) sound_play(cases[v - 1].slot, v, 22050, cases[v - 1].loop);
+    // The block at which each voice is made idle: the one whose steps reach its end.
+    int ended[6] = {};
+    for (int block = 1; block <= 2 + 6; ++block) {
+        run_blocks(1);
+        for (int16_t v = 1; v <= 5; ++v)
+            if (!ended[v] && voice_busy(v) == 0) ended[v] = block;
+    }
+    EXPECT_EQ(ended[2], ended[1]); // 767 and 768 samples end in one block, 769 and 1,024 next
+    EXPECT_EQ(ended[3], ended[1] + 1);
+    EXPECT_EQ(ended[4], ended[1] + 1);
+    EXPECT_EQ(ended[5], 0);
+    std::vector<uint8_t> out = take_all();
+    ASSERT_EQ(out.size(), 8u * 256);
+    for (size_t i = 0; i < 6 * 256; ++i) {
+        int want = 128;
+        for (const Case& c : cases) {
+            size_t at = c.loop ? (i + 1) % c.length : i + 1;
+            if (at < c.length) want += sounds[c.slot][at] - 128;
+        }
+        ASSERT_EQ(out[512 + i], want) << i;
+    }
+    EXPECT_EQ(state.sound.active_voices.load(), 1);
+}
+
 TEST_F(SoundTest, TwoVoicesAreClampedOnce) {
     struct Case {
         uint8_t a, b, want;
