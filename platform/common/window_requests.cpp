@@ -1,6 +1,7 @@
 #include "platform/common/window_requests.h"
 
 #include <atomic>
+#include <exception>
 #include <mutex>
 
 #include "korvex/window.h"
@@ -63,14 +64,27 @@ KORVEX_API int16_t window_close_requested(void) {
 }
 
 KORVEX_API void window_title_set(const char* text) {
+    size_t length = 0;
+    while (text && length < 255 && text[length]) ++length;
     std::lock_guard lock(title_mutex);
-    title = text ? std::string(text).substr(0, 255) : std::string();
+    try {
+        title.assign(text ? text : "", length);
+    } catch (const std::exception&) {
+        return; // the host's memory ran out: the title stays as it was
+    }
     title_generation.fetch_add(1, std::memory_order_release);
 }
 
 KORVEX_API int16_t window_present(char* reason, uint16_t capacity) {
     std::string why;
-    bool present = machine().backend().window_present(why);
+    bool present = false;
+    try {
+        present = machine().backend().window_present(why);
+    } catch (const std::exception&) {
+        // The window could not be opened (no thread, the host's memory ran out): none, and no
+        // reason to give. The next call tries again.
+        why.clear();
+    }
     if (reason && capacity > 0) {
         size_t n = why.size() < capacity - 1u ? why.size() : capacity - 1u;
         why.copy(reason, n);
