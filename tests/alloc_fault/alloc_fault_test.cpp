@@ -195,6 +195,40 @@ TEST_P(AllocFault, ResetAtEveryAllocation) {
     EXPECT_LT(n, 20000);
 }
 
+// sound_init with every allocation failing in turn: 0 or its one memory failure (7, error 7),
+// and the card plays to take() once memory is there again.
+TEST_P(AllocFault, SoundInitAtEveryAllocation) {
+    const bool every = GetParam();
+    long n = 1;
+    for (; n < 20000; ++n) {
+        headless_reset();
+        ASSERT_EQ(lib_init(0, 1, 0), 0);
+        int16_t result = -1;
+        long failed = 0;
+        {
+            Injection fail(n, every);
+            result = sound_init(1, 8, 11025, -1, -1, -1);
+            failed = failures.load();
+        }
+        if (result != 0) {
+            EXPECT_EQ(result, 7) << "allocation " << n;
+            EXPECT_EQ(error_text(), "Not enough free base memory     ") << "allocation " << n;
+        }
+        sound_close();
+        if (failed == 0) break;
+        ASSERT_EQ(sound_init(1, 8, 11025, -1, -1, -1), 0);
+        headless_time_advance(100'000'000);
+        uint8_t samples[64];
+        EXPECT_GT(headless_sound_take(samples, sizeof samples), 0u) << "allocation " << n;
+        sound_close();
+        lib_close();
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(n, 1);
+    EXPECT_LT(n, 20000);
+    std::printf("sound_init made %ld allocations\n", n - 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, AllocFault, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "FromThenOn" : "OneAlone"; });
 
@@ -208,6 +242,26 @@ TEST(AllocFaultNoMachine, VoidOperationEndsTheProgram) {
             vga_init();
         },
         ::testing::ExitedWithCode(1), "cannot go on without the machine");
+}
+
+// Input that the machine's queue of events cannot take ends the program the same way (the
+// mouse's events are the ones that need memory of their own, the keyboard's once the queue
+// grows), never an exception into the caller.
+TEST(AllocFaultNoMachine, EventsThatCannotBeQueuedEndTheProgram) {
+    setenv("KORVEX_PLATFORM", "headless", 1);
+    headless_reset();
+    EXPECT_EXIT(
+        {
+            Injection fail(1, true);
+            headless_mouse_move(5, 5);
+        },
+        ::testing::ExitedWithCode(1), "the host's memory ran out");
+    EXPECT_EXIT(
+        {
+            Injection fail(1, true);
+            for (int i = 0; i < 1000; ++i) headless_key_tap(KVX_KEY_A, 0);
+        },
+        ::testing::ExitedWithCode(1), "the host's memory ran out");
 }
 
 // The operations that keep text of their own keep their documented answer when it cannot be
