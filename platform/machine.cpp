@@ -108,16 +108,27 @@ bool Machine::input_pending() const {
     return keyboard.pending() || mouse.pending();
 }
 
+// The backend's pump and wait bring input into queues that grow, and hand frames over: where
+// the host's memory runs out there, the program cannot go on (nothing may leave the operation
+// that reached this service point).
 void Machine::deliver() {
     if (end_request_pending()) end_request_take();
-    backend_->pump();
-    mouse.deliver_report();
+    try {
+        backend_->pump();
+        mouse.deliver_report();
+    } catch (const std::exception&) {
+        cannot_go_on();
+    }
     scheduler.run_due(now());
 }
 
 void Machine::idle(WaitFor what, uint64_t deadline_ns) {
     uint64_t due = next_due();
-    backend_->idle(what, due < deadline_ns ? due : deadline_ns);
+    try {
+        backend_->idle(what, due < deadline_ns ? due : deadline_ns);
+    } catch (const std::exception&) {
+        cannot_go_on();
+    }
     deliver();
 }
 

@@ -1,8 +1,6 @@
 #include "platform/scheduler.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/common/report.h"
 
@@ -20,9 +18,7 @@ void Scheduler::queued(EventSource source) {
 }
 
 void Scheduler::queue_failed() {
-    report("the host's memory ran out: %s cannot go on", program_name());
-    std::fflush(nullptr);
-    std::_Exit(1);
+    cannot_go_on();
 }
 
 size_t Scheduler::run_due(uint64_t now_ns) {

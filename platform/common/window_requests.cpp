@@ -3,6 +3,8 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "korvex/window.h"
 #include "platform/machine.h"
@@ -78,16 +80,17 @@ KORVEX_API void window_title_set(const char* text) {
 KORVEX_API int16_t window_present(char* reason, uint16_t capacity) {
     std::string why;
     bool present = false;
+    std::string_view said;
     try {
         present = machine().backend().window_present(why);
+        said = why;
     } catch (const std::exception&) {
-        // The window could not be opened (no thread, the host's memory ran out): none, and no
-        // reason to give. The next call tries again.
-        why.clear();
+        // The window could not be opened this time; the next call tries again.
+        said = "the host's memory or threads ran out";
     }
     if (reason && capacity > 0) {
-        size_t n = why.size() < capacity - 1u ? why.size() : capacity - 1u;
-        why.copy(reason, n);
+        size_t n = said.size() < capacity - 1u ? said.size() : capacity - 1u;
+        said.copy(reason, n);
         reason[n] = '\0';
     }
     return present ? -1 : 0;
