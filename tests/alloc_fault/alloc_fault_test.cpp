@@ -12,6 +12,11 @@
 #include <new>
 #include <string>
 
+#if defined(KORVEX_ALLOC_FAULT_THREADS)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include "korvex/korvex.h"
 #include "korvex/machine_controls.h"
 #include "korvex/window.h"
@@ -263,6 +268,40 @@ TEST(AllocFaultNoMachine, EventsThatCannotBeQueuedEndTheProgram) {
         },
         ::testing::ExitedWithCode(1), "the host's memory ran out");
 }
+
+#if defined(KORVEX_ALLOC_FAULT_THREADS)
+// A thread that cannot be started: under an address-space limit that leaves no room for a
+// thread's stack, the SDL backend's machine (its ticker's thread, the controllers' thread) cannot
+// be made and lib_init answers 3; with the limit lifted the next lib_init starts the library.
+// (Not under the sanitizers, whose own mappings such a limit breaks.)
+TEST(AllocFaultNoMachine, NoThreadForTheBackend) {
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("KORVEX_PLATFORM", "sdl", 1);
+            no_machine();
+            long pages = 0;
+            if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+                std::fclose(f);
+            }
+            rlimit before{};
+            getrlimit(RLIMIT_AS, &before);
+            rlimit tight = before;
+            tight.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (2 << 20);
+            setrlimit(RLIMIT_AS, &tight);
+            int16_t starved = lib_init(0, 0, 0);
+            setrlimit(RLIMIT_AS, &before);
+            int16_t later = lib_init(0, 0, 0);
+            lib_close();
+            std::fprintf(stderr, "results %d %d\n", starved, later);
+            std::_Exit(pages > 0 && starved == 3 && later == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "no machine: Resource temporarily unavailable.*\n(.*\n)*results 3 0");
+}
+#endif
 
 // The operations that keep text of their own keep their documented answer when it cannot be
 // copied, and give the real one afterwards.
