@@ -12,14 +12,10 @@
 #include <new>
 #include <string>
 
-#if defined(KORVEX_ALLOC_FAULT_THREADS)
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
 #include "korvex/korvex.h"
 #include "korvex/machine_controls.h"
 #include "korvex/window.h"
+#include "platform/host/process.h"
 #include "platform/machine.h"
 
 namespace {
@@ -270,10 +266,29 @@ TEST(AllocFaultNoMachine, EventsThatCannotBeQueuedEndTheProgram) {
 }
 
 #if defined(KORVEX_ALLOC_FAULT_THREADS)
+// The address space the process has mapped, in bytes (0 when it cannot be read).
+unsigned long long address_space_used() {
+    unsigned long long kb = 0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmSize: %llu kB", &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb * 1024;
+}
+
+// The process's soft limit of address space ("unlimited" lifts it), set by util-linux's prlimit.
+bool address_space_limit(const std::string& value) {
+    std::string command =
+        "prlimit --pid " + std::to_string(korvex::host::process_id()) + " --as=" + value + ":";
+    return std::system(command.c_str()) == 0;
+}
+
 // A thread that cannot be started: under an address-space limit that leaves no room for a
-// thread's stack, the SDL backend's machine (its ticker's thread, the controllers' thread) cannot
-// be made and lib_init answers 3; with the limit lifted the next lib_init starts the library.
-// (Not under the sanitizers, whose own mappings such a limit breaks.)
+// thread's stack, the SDL backend's machine (its ticker's thread) cannot be made and lib_init
+// answers 3; with the limit lifted the next lib_init starts the library. (Not under the
+// sanitizers, whose own mappings such a limit breaks.)
 TEST(AllocFaultNoMachine, NoThreadForTheBackend) {
     EXPECT_EXIT(
         {
@@ -281,25 +296,17 @@ TEST(AllocFaultNoMachine, NoThreadForTheBackend) {
             unsetenv("WAYLAND_DISPLAY");
             setenv("KORVEX_PLATFORM", "sdl", 1);
             no_machine();
-            long pages = 0;
-            if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-                if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-                std::fclose(f);
-            }
-            rlimit before{};
-            getrlimit(RLIMIT_AS, &before);
-            rlimit tight = before;
-            tight.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (2 << 20);
-            setrlimit(RLIMIT_AS, &tight);
+            unsigned long long used = address_space_used();
+            bool limited = used > 0 && address_space_limit(std::to_string(used + (2 << 20)));
             int16_t starved = lib_init(0, 0, 0);
-            setrlimit(RLIMIT_AS, &before);
+            bool lifted = address_space_limit("unlimited");
             int16_t later = lib_init(0, 0, 0);
             lib_close();
-            std::fprintf(stderr, "results %d %d\n", starved, later);
-            std::_Exit(pages > 0 && starved == 3 && later == 0 ? 0 : 1);
+            std::fprintf(stderr, "results %d %d %d %d\n", limited, starved, lifted, later);
+            std::_Exit(0);
         },
         ::testing::ExitedWithCode(0),
-        "no machine: Resource temporarily unavailable.*\n(.*\n)*results 3 0");
+        "no machine: Resource temporarily unavailable.*\n(.*\n)*results 1 3 1 0");
 }
 #endif
 
