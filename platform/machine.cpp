@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <thread>
 
@@ -25,11 +26,12 @@ std::unique_ptr<Backend> make_backend(const MachineConfig& config, std::string& 
     return entry->make(config.settings);
 }
 
-Machine* the_machine = nullptr; // see machine_end_at_exit
 bool problems_asked = false;
 uint32_t generation = 1;
 
 } // namespace
+
+Machine* the_machine = nullptr; // see machine_end_at_exit
 
 void settings_problems_asked() {
     problems_asked = true;
@@ -68,7 +70,16 @@ Machine::Machine(const MachineConfig& config)
       keyboard(interrupts, scheduler), mouse(interrupts, scheduler, config.mouse_present),
       timer(interrupts, scheduler, *backend_), game_port(scheduler),
       sound_card(interrupts, scheduler, dma, *backend_, config.sound_card) {
-    vga.on_mode_change = [this](uint8_t mode) { backend_->mode_changed(mode); };
+    // Showing or hiding the window opens it on first use (a thread, the host's memory): a
+    // window that cannot be had leaves the mode changed without it, and the next change tries
+    // again.
+    vga.on_mode_change = [this](uint8_t mode) {
+        try {
+            backend_->mode_changed(mode);
+        } catch (const std::exception& e) {
+            report("no window this time (%s)", e.what());
+        }
+    };
     end_signals_install();
     backend_->attach(*this);
     // The library prints nothing else; a setting it could not take is worth one line each, once:
@@ -97,16 +108,27 @@ bool Machine::input_pending() const {
     return keyboard.pending() || mouse.pending();
 }
 
+// The backend's pump and wait bring input into queues that grow, and hand frames over: where
+// the host's memory runs out there, the program cannot go on (nothing may leave the operation
+// that reached this service point).
 void Machine::deliver() {
     if (end_request_pending()) end_request_take();
-    backend_->pump();
-    mouse.deliver_report();
+    try {
+        backend_->pump();
+        mouse.deliver_report();
+    } catch (const std::exception&) {
+        cannot_go_on();
+    }
     scheduler.run_due(now(), backend_->clock_held_back_ns());
 }
 
 void Machine::idle(WaitFor what, uint64_t deadline_ns) {
     uint64_t due = next_due();
-    backend_->idle(what, due < deadline_ns ? due : deadline_ns);
+    try {
+        backend_->idle(what, due < deadline_ns ? due : deadline_ns);
+    } catch (const std::exception&) {
+        cannot_go_on();
+    }
     deliver();
 }
 
@@ -139,26 +161,59 @@ bool process_exiting() {
     return exiting;
 }
 
-Machine& machine() {
-    if (!the_machine) {
-        the_machine = new Machine(config_from_environment());
+namespace {
+
+// Makes the one machine; none when the host cannot give it its memory or a thread (what is
+// made of it so far goes as the exception unwinds), with one line saying why. A later call
+// tries again.
+Machine* machine_try_make(const MachineConfig* config) noexcept {
+    try {
+        the_machine = config ? new Machine(*config) : new Machine(config_from_environment());
         machine_made();
+    } catch (const std::exception& e) {
+        report("no machine: %s (the host's memory or threads ran out)", e.what());
     }
-    return *the_machine;
+    return the_machine;
+}
+
+} // namespace
+
+Machine* machine_make() noexcept {
+    return the_machine ? the_machine : machine_try_make(nullptr);
+}
+
+Machine& machine_first_use() {
+    if (Machine* m = machine_make()) return *m;
+    // An operation with no failure result to give cannot go on without the machine.
+    report("%s cannot go on without the machine", program_name());
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
 uint32_t machine_generation() {
     return generation;
 }
 
-void machine_reset(const MachineConfig& config) {
+namespace {
+
+void machine_drop() {
     ++generation;
     delete the_machine;
     the_machine = nullptr;
     service_due.store(false);
     service_next_due.store(UINT64_MAX);
-    the_machine = new Machine(config);
-    machine_made();
+}
+
+} // namespace
+
+bool machine_reset(const MachineConfig& config) noexcept {
+    machine_drop();
+    return machine_try_make(&config) != nullptr;
+}
+
+bool machine_reset_from_environment() noexcept {
+    machine_drop();
+    return machine_try_make(nullptr) != nullptr;
 }
 
 } // namespace korvex::platform

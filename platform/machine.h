@@ -93,10 +93,22 @@ void settings_problems_asked();
 // True while the process's exit destroys the machine (a backend then ends as at exit).
 bool process_exiting();
 
-// The one machine, made on first use from the environment.
-Machine& machine();
-// Replaces the machine by a fresh one (headless controls, tests).
-void machine_reset(const MachineConfig& config);
+// The one machine, made on first use from the environment. When the host cannot give it its
+// memory or threads, machine_make answers null (after one line saying why) and tries again at
+// its next call; an operation that has a failure result asks it first (lib_init). machine()
+// itself, for everything else, then ends the program with status 1.
+Machine* machine_make() noexcept;
+extern Machine* the_machine; // null until made; written by machine.cpp only
+[[gnu::cold]] Machine& machine_first_use();
+inline Machine& machine() {
+    if (Machine* m = the_machine) [[likely]]
+        return *m;
+    return machine_first_use();
+}
+// Replaces the machine by a fresh one (headless controls, tests); false, with no machine left,
+// when the fresh one cannot be made (the next use tries again).
+bool machine_reset(const MachineConfig& config) noexcept;
+bool machine_reset_from_environment() noexcept;
 // Changes with every machine_reset: handler addresses registered with an older machine are void.
 uint32_t machine_generation();
 

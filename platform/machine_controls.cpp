@@ -3,6 +3,7 @@
 #include "korvex/machine_controls.h"
 
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "platform/library_hooks.h"
@@ -14,7 +15,9 @@ using platform::machine;
 extern "C" {
 
 KORVEX_API void headless_reset(void) {
-    platform::machine_reset(platform::config_from_environment());
+    // Without a fresh machine (the host's memory ran out) the library's state goes all the
+    // same, since it pointed into the old one; the next operation tries the machine again.
+    platform::machine_reset_from_environment();
     if (auto reset = platform::library_hooks().state_reset) reset();
 }
 
@@ -292,14 +295,25 @@ KORVEX_API const char* settings_problems(void) {
 }
 
 KORVEX_API const char* settings_help(void) {
-    static const std::string text = platform::settings_help_text();
+    static std::string text;
+    if (text.empty()) {
+        try {
+            text = platform::settings_help_text();
+        } catch (const std::exception&) {
+            return ""; // the host's memory ran out: no help this time
+        }
+    }
     return text.c_str();
 }
 
 KORVEX_API const char* setting_text(const char* name) {
     if (!name || !platform::setting_find(name)) return nullptr;
     static std::string value;
-    value = platform::Settings::from_environment().text(name);
+    try {
+        value = platform::Settings::from_environment().text(name);
+    } catch (const std::exception&) {
+        return nullptr; // the host's memory ran out: no value to give
+    }
     return value.c_str();
 }
 

@@ -2,17 +2,23 @@
 
 #include <algorithm>
 
+#include "platform/common/report.h"
+
 namespace korvex::platform {
 
 std::atomic<bool> service_due{false};
 std::atomic<uint64_t> service_next_due{UINT64_MAX};
 
-void Scheduler::queue(uint64_t due_ns, EventSource source, Action action) {
-    events_.push_back(Event{due_ns, next_order_++, source, std::move(action)});
+void Scheduler::queued(EventSource source) {
+    ++next_order_;
     std::push_heap(events_.begin(), events_.end(), later);
     ++counts_[index(source)];
     service_next_due.store(events_.front().due_ns); // seq_cst: see common/ticker.cpp
     service_due.store(true, std::memory_order_relaxed);
+}
+
+void Scheduler::queue_failed() {
+    cannot_go_on();
 }
 
 size_t Scheduler::run_due(uint64_t now_ns, uint64_t held_back_ns) {

@@ -17,7 +17,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace korvex::platform {
@@ -37,7 +39,20 @@ class Scheduler {
   public:
     using Action = std::function<void()>;
 
-    void queue(uint64_t due_ns, EventSource source, Action action);
+    // Room for every device's usual events, so that queuing them needs no more memory.
+    Scheduler() { events_.reserve(64); }
+
+    // The action is made into an Action here, so that the host's memory running out for it or
+    // for the queue's growth meets one handler: the machine cannot go on without its events,
+    // and the program ends with one line and status 1.
+    template <class F> void queue(uint64_t due_ns, EventSource source, F&& action) {
+        try {
+            events_.push_back(Event{due_ns, next_order_, source, Action(std::forward<F>(action))});
+        } catch (const std::exception&) {
+            queue_failed();
+        }
+        queued(source);
+    }
     // Runs everything due by now_ns in order; returns how many events ran. `held_back_ns`: how
     // far that moment is behind the host's clock (a backend's clock held after a late wait).
     size_t run_due(uint64_t now_ns, uint64_t held_back_ns = 0);
@@ -57,6 +72,9 @@ class Scheduler {
     void clear(EventSource source);
 
   private:
+    void queued(EventSource source);
+    [[noreturn, gnu::cold]] static void queue_failed();
+
     struct Event {
         uint64_t due_ns;
         uint64_t order;

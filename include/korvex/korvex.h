@@ -12,6 +12,14 @@
  * sprite block's header is taken as it stands and the caller supplies the sprite_size bytes it
  * describes.
  *
+ * The host running out of memory or threads. The library makes its model of the PC on first
+ * use; when the host cannot give it what it needs, lib_init answers 3 (error 3, as for too
+ * little expanded memory) and the next call tries again, lib_close and lib_error_text work as
+ * ever, and any other operation that needs it ends the program with one line and status 1. So
+ * does a queue of input or timed events that can no longer grow. Elsewhere memory that cannot be
+ * had is the operation's own failure for it (error 7 where it has one), and no operation lets an
+ * exception out.
+ *
  * Layer numbers: 0 is the screen; 1..n the expanded-memory layers reserved by lib_init;
  * -32768 + s (0x8000 | s) the base-memory layer in slot s = 0..9.
  */
@@ -46,8 +54,8 @@ extern "C" {
 #define LAYER_BASE(slot) ((int16_t)(0x8000 | (slot)))
 
 /* 0 ok; 1 processor check failed; 2 no expanded-memory driver; 3 not enough free expanded
- * memory; 4 already initialised. Reserves 4 pages per layer and sound slot, and
- * user_kb / 16 + 1 pages for the user area when user_kb is not 0. */
+ * memory (or none of the host's for the library's machine); 4 already initialised. Reserves 4 pages
+ * per layer and sound slot, and user_kb / 16 + 1 pages for the user area when user_kb is not 0. */
 KORVEX_API int16_t lib_init(int16_t layers, int16_t sound_slots, uint16_t user_kb);
 /* Removes every handler, releases memory and files, returns to text mode. */
 KORVEX_API void lib_close(void);

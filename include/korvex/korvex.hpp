@@ -257,7 +257,11 @@ inline int16_t data_unpack(int16_t packet, std::vector<uint8_t>& data) {
     uint32_t size = 0;
     data.clear();
     if (int16_t r = ::packet_size(packet, &size)) return r;
-    data.resize(size);
+    try {
+        data.resize(size);
+    } catch (const std::bad_alloc&) {
+        return ::data_unpack(packet, nullptr, 0); // as sprite_unpack: result 4, error 7
+    }
     int16_t r = ::data_unpack(packet, data.data(), size);
     if (r != 0) data.clear();
     return r;

@@ -18,7 +18,9 @@ extern "C" {
 #endif
 
 /* A fresh machine built from the environment and the library state as at load, as if the
- * program had just started (everything the library held is gone with the old machine). */
+ * program had just started (everything the library held is gone with the old machine). When
+ * the host cannot give the fresh one its memory, none is left and the next operation tries
+ * again, as on first use (korvex.h). */
 KORVEX_API void headless_reset(void);
 
 /* -1 when the machine runs on the headless backend (virtual clock, no window). */
@@ -42,11 +44,12 @@ KORVEX_API void report_sink_set(void (*sink)(const char* line, void* context), v
  * unless the program asks here first: then saying so is the program's (the library's own
  * programs stop, with status 2). */
 KORVEX_API const char* settings_problems(void);
-/* Every setting with its values, default and one line of help, for a program's --help. */
+/* Every setting with its values, default and one line of help, for a program's --help ("" when
+ * the host's memory ran out). */
 KORVEX_API const char* settings_help(void);
 /* The value in force of a KORVEX_* setting of the table: the environment's when it is good,
- * else the default ("" when there is none); NULL for a name the table does not have. The text
- * stays valid until the next call. */
+ * else the default ("" when there is none); NULL for a name the table does not have, or when
+ * the host's memory ran out. The text stays valid until the next call. */
 KORVEX_API const char* setting_text(const char* name);
 
 /* ---- Configuration ---- */
@@ -162,7 +165,7 @@ KORVEX_API uint32_t headless_base_memory_free(void);
 KORVEX_API void headless_long_names_set(int16_t on);
 /* Drive 0..25 (0 = A) becomes the host folder, which it never leaves; NULL or "" puts the
  * drive back as it starts (A:, B: empty, C: the host's file system, others absent). 0 done,
- * 1 the folder is not a directory. */
+ * 1 the folder is not a directory (or the host's memory ran out: the drive stays as it was). */
 KORVEX_API int16_t headless_drive_folder_set(uint8_t drive, const char* folder);
 /* Long-name searches the platform holds open. */
 KORVEX_API uint32_t headless_long_searches_open(void);

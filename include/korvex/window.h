@@ -53,7 +53,8 @@ KORVEX_API void window_close_handler_set(void (*handler)(void));
 KORVEX_API int16_t window_close_requested(void);
 
 /* The window's title (at most 255 bytes of UTF-8; a null pointer or "" for the program's
- * name), now or when the window opens. */
+ * name), now or when the window opens; the title stays as it was when the host's memory ran
+ * out. */
 KORVEX_API void window_title_set(const char* title);
 /* -1 when the program's pictures reach a window (under SDL the window is opened, hidden until
  * the 320x200 mode, if it was not), 0 when they do not: the headless backend, no display, no

@@ -16,6 +16,7 @@
 #include "lib/sound/sound_engine.h"
 #include "lib/sound/sound_steps.h"
 #include "lib/text/font_builtin.h"
+#include "platform/machine.h"
 
 using namespace korvex;
 
@@ -57,6 +58,12 @@ KORVEX_API int16_t lib_init(int16_t layers, int16_t sound_slots, uint16_t user_k
         error_set(err::already_initialized);
         return 4;
     }
+    // The machine is made on first use; when the host cannot give it its memory, that is the
+    // memory lib_init reports missing (and a later lib_init tries again).
+    if (!platform::machine_make()) {
+        error_set(err::ems_low);
+        return 3;
+    }
     const StartRequest request{layers, sound_slots, user_kb};
     for (const StartRow& row : START_STEPS)
         if (int16_t result = row.step(request); result != 0) return result;
@@ -67,6 +74,12 @@ KORVEX_API int16_t lib_init(int16_t layers, int16_t sound_slots, uint16_t user_k
 // A program may install a handler before a lib_init that fails: its removal does not wait for
 // an open library, so nothing the library set stays behind in any state.
 KORVEX_API void lib_close(void) {
+    // No machine, nothing of the library's to undo: an open library has one, and a reset that
+    // could not make a fresh one put the state back as at load.
+    if (!platform::the_machine) {
+        state.core.initialized = 0;
+        return;
+    }
     bool open = state.core.initialized == 1;
     for (const EndRow& row : END_STEPS)
         if (open || row.when_closed) row.step();

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
@@ -75,7 +76,11 @@ void on_console_event(bool session_ends) {
     if (session_ends)
         end_request_watch(END_STATUS_CONSOLE, true);
     else
-        std::thread([] { end_request_watch(END_STATUS_CONSOLE, false); }).detach();
+        try {
+            std::thread([] { end_request_watch(END_STATUS_CONSOLE, false); }).detach();
+        } catch (const std::system_error&) {
+            // No watcher: the request stands, taken at the program's next service point.
+        }
 }
 #endif
 

@@ -40,6 +40,12 @@ void report(const char* format, ...) {
     std::fprintf(stderr, "korvex: %s\n", line);
 }
 
+void cannot_go_on() {
+    report("the host's memory ran out: %s cannot go on", program_name());
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
 } // namespace korvex::platform
 
 extern "C" KORVEX_API void report_sink_set(void (*s)(const char* line, void* context),

@@ -16,4 +16,8 @@ void report(const char* format, ...);
 // The program's name, as a line that concerns the program names it.
 const char* program_name();
 
+// The machine cannot go on (the host's memory ran out where the operation has no failure to
+// give): one line, then the program ends with status 1.
+[[noreturn, gnu::cold]] void cannot_go_on();
+
 } // namespace korvex::platform

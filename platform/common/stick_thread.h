@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -27,7 +28,15 @@ class StickThread {
     StickThread(const StickThread&) = delete;
     StickThread& operator=(const StickThread&) = delete;
 
-    template <class Loop> void start(Loop loop) { thread_ = std::thread(std::move(loop)); }
+    // False when the host gives no thread (the loop never runs).
+    template <class Loop> bool start(Loop loop) {
+        try {
+            thread_ = std::thread(std::move(loop));
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
+    }
     // Asks the loop to stop and waits for it to return.
     void stop();
 

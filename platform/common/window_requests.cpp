@@ -1,7 +1,10 @@
 #include "platform/common/window_requests.h"
 
 #include <atomic>
+#include <exception>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "korvex/window.h"
 #include "platform/machine.h"
@@ -63,17 +66,31 @@ KORVEX_API int16_t window_close_requested(void) {
 }
 
 KORVEX_API void window_title_set(const char* text) {
+    size_t length = 0;
+    while (text && length < 255 && text[length]) ++length;
     std::lock_guard lock(title_mutex);
-    title = text ? std::string(text).substr(0, 255) : std::string();
+    try {
+        title.assign(text ? text : "", length);
+    } catch (const std::exception&) {
+        return; // the host's memory ran out: the title stays as it was
+    }
     title_generation.fetch_add(1, std::memory_order_release);
 }
 
 KORVEX_API int16_t window_present(char* reason, uint16_t capacity) {
     std::string why;
-    bool present = machine().backend().window_present(why);
+    bool present = false;
+    std::string_view said;
+    try {
+        present = machine().backend().window_present(why);
+        said = why;
+    } catch (const std::exception&) {
+        // The window could not be opened this time; the next call tries again.
+        said = "the host's memory or threads ran out";
+    }
     if (reason && capacity > 0) {
-        size_t n = why.size() < capacity - 1u ? why.size() : capacity - 1u;
-        why.copy(reason, n);
+        size_t n = said.size() < capacity - 1u ? said.size() : capacity - 1u;
+        said.copy(reason, n);
         reason[n] = '\0';
     }
     return present ? -1 : 0;

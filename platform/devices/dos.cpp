@@ -39,7 +39,12 @@ int32_t Dos::file_open(const char* name) {
     if (device_fault(DosOp::open)) return -1;
     std::string path;
     if (!name || !disk.host_path(name, path)) return -1;
-    host::File file = host::File::open_read(path);
+    host::File file;
+    try {
+        file = host::File::open_read(path); // the host's own form of the path may need memory
+    } catch (const std::exception&) {
+        return -1;
+    }
     if (!file.is_open()) return -1;
     return handle_give(std::move(file));
 }
@@ -48,7 +53,12 @@ int32_t Dos::file_create(const char* name) {
     if (device_fault(DosOp::create)) return -1;
     std::string path;
     if (!name || !disk.host_path(name, path)) return -1;
-    host::File file = host::File::create(path);
+    host::File file;
+    try {
+        file = host::File::create(path); // the host's own form of the path may need memory
+    } catch (const std::exception&) {
+        return -1;
+    }
     if (!file.is_open()) return -1;
     return handle_give(std::move(file));
 }

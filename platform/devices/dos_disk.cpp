@@ -150,7 +150,12 @@ bool DosDisk::drive_map(uint8_t drive, const std::string& folder) {
 
 // The host's current folder, on the host's drive "X:" when it has drive letters: its index.
 uint8_t DosDisk::host_cwd_drive() {
-    std::string here = host::current_directory();
+    std::string here;
+    try {
+        here = host::current_directory();
+    } catch (const std::exception&) {
+        return 0xFF; // the host's memory ran out: the drive the program knows stays current
+    }
     if (here.size() < 2 || here[1] != ':') return 0xFF;
     char letter = here[0] >= 'a' && here[0] <= 'z' ? static_cast<char>(here[0] - 32) : here[0];
     return letter >= 'A' && letter <= 'Z' ? static_cast<uint8_t>(letter - 'A') : 0xFF;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "platform/host/memory.h"
@@ -81,27 +82,33 @@ uint16_t Ems::allocate(uint16_t pages, uint8_t* status) {
         if (status) *status = ems_status::out_of_pages;
         return 0;
     }
-    auto store = std::make_unique<Store>();
-    store->pages = pages;
-    size_t bytes = static_cast<size_t>(pages) * EMS_PAGE_SIZE;
-    if (kind_ == WindowKind::alias && pages > 0) {
-        store->file = std::make_unique<host::AliasPages>();
-        if (!store->file->create(bytes)) {
-            if (status) *status = ems_status::out_of_pages;
-            return 0;
+    // The host's memory running out is the driver's "not enough pages" for the request.
+    try {
+        auto store = std::make_unique<Store>();
+        store->pages = pages;
+        size_t bytes = static_cast<size_t>(pages) * EMS_PAGE_SIZE;
+        if (kind_ == WindowKind::alias && pages > 0) {
+            store->file = std::make_unique<host::AliasPages>();
+            if (!store->file->create(bytes)) {
+                if (status) *status = ems_status::out_of_pages;
+                return 0;
+            }
+            store->bytes = store->file->bytes();
         }
-        store->bytes = store->file->bytes();
+        if (store->bytes == nullptr) {
+            store->owned.assign(bytes, 0);
+            store->bytes = store->owned.data();
+        }
+        uint16_t handle = next_handle_;
+        stores_[handle] = std::move(store);
+        if (++next_handle_ == 0xFFFF) next_handle_ = 1;
+        allocated_pages_ += pages;
+        if (status) *status = ems_status::ok;
+        return handle;
+    } catch (const std::exception&) {
+        if (status) *status = ems_status::out_of_pages;
+        return 0;
     }
-    if (store->bytes == nullptr) {
-        store->owned.assign(bytes, 0);
-        store->bytes = store->owned.data();
-    }
-    uint16_t handle = next_handle_++;
-    if (next_handle_ == 0xFFFF) next_handle_ = 1;
-    stores_[handle] = std::move(store);
-    allocated_pages_ += pages;
-    if (status) *status = ems_status::ok;
-    return handle;
 }
 
 uint8_t* Ems::slot_page(const Slot& s) {

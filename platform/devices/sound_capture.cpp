@@ -38,11 +38,11 @@ void SoundCapture::start(uint32_t rate, bool threaded) {
     if (!wanted()) return;
     rate_.store(rate);
     if (!threaded || threaded_.load()) return;
-    if (!ring_) ring_ = std::make_unique<SampleRing>(RING_SAMPLES);
     writer_quit_ = false;
     try {
+        if (!ring_) ring_ = std::make_unique<SampleRing>(RING_SAMPLES);
         writer_ = std::thread([this] { writer_run(); });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) { // no thread, or the host's memory ran out
         report("no sound capture (no thread to write \"%s\")", path_.c_str());
         failed_.store(true, std::memory_order_release);
         return;

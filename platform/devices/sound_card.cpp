@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "platform/backend.h"
 
@@ -237,9 +238,19 @@ void SoundCard::start() {
     // no lock yet held against it.
     pulled_ = output_ != nullptr;
     // Every buffer the device's thread writes into exists before it can pull.
-    if (!taken_ && !output_) taken_ = std::make_unique<SampleRing>(TAKE_CAPACITY);
+    // The host's memory running out keeps no samples for take() (as a full ring keeps no more),
+    // and leaves a device that could not open it as one that did not open.
+    try {
+        if (!taken_ && !output_) taken_ = std::make_unique<SampleRing>(TAKE_CAPACITY);
+    } catch (const std::exception&) {
+    }
     capture_.start(rate_now(), pulled_ && output_->own_thread());
-    if (pulled_ && !output_->start(rate_now())) {
+    bool started = false;
+    try {
+        started = !pulled_ || output_->start(rate_now());
+    } catch (const std::exception&) {
+    }
+    if (!started) {
         pulled_ = false;
         output_missing_.store(true, std::memory_order_release);
     }
@@ -332,8 +343,11 @@ void SoundCard::capture(const uint8_t* samples, uint32_t count) {
 uint32_t SoundCard::take(uint8_t* out, uint32_t capacity) {
     Guard g(*this);
     if (!taken_) {
-        // Asked for under a device: kept from now on.
-        taken_ = std::make_unique<SampleRing>(TAKE_CAPACITY);
+        // Asked for under a device: kept from now on (when the host has the memory).
+        try {
+            taken_ = std::make_unique<SampleRing>(TAKE_CAPACITY);
+        } catch (const std::exception&) {
+        }
         return 0;
     }
     return static_cast<uint32_t>(taken_->read(out, capacity));

@@ -56,7 +56,10 @@ std::unique_ptr<Controllers> Controllers::open(TimePoint epoch, std::string& err
     std::mutex m;
     std::condition_variable cv;
     bool started = false;
-    c->sticks_.start([&, self = c.get()] { self->run(error, m, cv, started); });
+    if (!c->sticks_.start([&, self = c.get()] { self->run(error, m, cv, started); })) {
+        error = "no thread to read them on";
+        return nullptr;
+    }
     std::unique_lock lock(m);
     cv.wait(lock, [&] { return started; });
     if (!error.empty()) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "platform/common/pointer_pixels.h"
 #include "platform/common/program_end.h"
@@ -92,8 +93,13 @@ std::unique_ptr<Window> Window::open(const DisplaySettings& settings, TimePoint 
     std::mutex started_mutex;
     std::condition_variable started_cv;
     bool started = false;
-    w->thread_ =
-        std::thread([&, self = w.get()] { self->run(error, started_mutex, started_cv, started); });
+    try {
+        w->thread_ = std::thread(
+            [&, self = w.get()] { self->run(error, started_mutex, started_cv, started); });
+    } catch (const std::system_error& e) {
+        error = std::string("no thread for the window: ") + e.what();
+        return nullptr;
+    }
     std::unique_lock lock(started_mutex);
     started_cv.wait(lock, [&] { return started; });
     if (!error.empty()) {

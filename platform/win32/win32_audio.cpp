@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 namespace korvex::platform::win32 {
 
@@ -79,7 +80,12 @@ bool Audio::start(uint32_t rate) {
             available_ = false;
             return false;
         }
-        thread_ = std::thread([this] { run(); });
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            available_ = false; // the card plays on to no speaker, as without a device
+            return false;
+        }
     }
     SetEvent(static_cast<HANDLE>(wake_));
     return true;

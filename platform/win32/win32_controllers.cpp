@@ -50,16 +50,19 @@ bool load_xinput(std::string& error) {
 
 std::unique_ptr<Controllers> Controllers::open(TimePoint epoch, std::string& error) {
     if (!load_xinput(error)) return nullptr;
-    return open_with(epoch, read_xinput, nullptr);
+    auto c = open_with(epoch, read_xinput, nullptr);
+    if (!c) error = "no thread to read them on";
+    return c;
 }
 
 std::unique_ptr<Controllers> Controllers::open_with(TimePoint epoch, ReadSlot read, void* context) {
     std::unique_ptr<Controllers> c(new Controllers(epoch, read, context));
     // Before the thread: the pads already there are the first changes.
     c->scan(c->sticks_.now_ns());
-    c->sticks_.start([self = c.get()] {
-        while (self->sticks_.pause(POLL_NS)) self->scan(self->sticks_.now_ns());
-    });
+    if (!c->sticks_.start([self = c.get()] {
+            while (self->sticks_.pause(POLL_NS)) self->scan(self->sticks_.now_ns());
+        }))
+        return nullptr; // no thread to read them on
     return c;
 }
 
