@@ -117,6 +117,13 @@ TEST_F(BlendPaths, BoxesSpritesAndLayersMatchTheRulePixelByPixel) {
             Picture s = rnd.picture();
             for (auto& b : s)
                 if (rnd.chance(20)) b = 0;
+            // Runs of 0 and runs with none, so that the loops' whole steps meet both.
+            for (int run = 0; run < 40; ++run) {
+                size_t at = static_cast<size_t>(rnd.between(0, 63800));
+                bool zero = rnd.chance(50);
+                for (size_t i = at, end = at + rnd.between(1, 200); i < end; ++i)
+                    s[i] = zero ? 0 : static_cast<uint8_t>(rnd.between(1, 255));
+            }
             int16_t from = rnd.chance(50) ? 1 : 2, to = rnd.chance(50) ? 0 : 3 - from;
             layer_write(from, s);
             Picture under = layer_read(to);
