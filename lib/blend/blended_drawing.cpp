@@ -7,6 +7,7 @@
 // order is empty. The sprite is clipped by the clip box, taken within the layer.
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "korvex/korvex.h"
 #include "lib/blend/blender_maps.h"
@@ -128,6 +129,28 @@ __attribute__((noinline)) void wide_rows(const uint8_t* table, const uint8_t* fr
         blend_nonzero_words<FIRST>(table, from, to, width);
 }
 
+// Blocks 4 or 8 pixels wide, the usual small sprites: a row is one word, skipped when all 0,
+// and its pixels are unrolled.
+template <unsigned FIRST, size_t W>
+__attribute__((always_inline)) inline void word_rows(const uint8_t* table, const uint8_t* from,
+                                                     uint8_t* to, int rows) {
+    using Word = std::conditional_t<W == 4, uint32_t, uint64_t>;
+    for (; rows > 0; --rows, from += W, to += LAYER_WIDTH) {
+        Word w;
+        std::memcpy(&w, from, W);
+        if (w) blend_nonzero_plain<FIRST>(table, from, to, W);
+    }
+}
+
+template <unsigned FIRST>
+__attribute__((always_inline)) inline void inside_rows(const uint8_t* table, const uint8_t* from,
+                                                       size_t width, uint8_t* to, int rows) {
+    if (width == 4) return word_rows<FIRST, 4>(table, from, to, rows);
+    if (width == 8) return word_rows<FIRST, 8>(table, from, to, rows);
+    if (width >= 16) return wide_rows<FIRST>(table, from, width, to, rows);
+    narrow_rows<FIRST>(table, from, width, to, rows);
+}
+
 // The usual blended sprite: transparent, through a map that covers every colour but perhaps 0,
 // wholly inside the clip box on a layer found in place (fixed cost: a few loads and compares,
 // no call). False, with nothing drawn, for every other case.
@@ -145,13 +168,8 @@ inline bool put_blended_inside(int16_t layer, int x, int y, const uint8_t* block
     to += y * LAYER_WIDTH + x;
     const uint8_t* from = block + 4;
     auto count = static_cast<size_t>(width);
-    if (count >= 16) {
-        slot.first == 0 ? wide_rows<0>(slot.table, from, count, to, height)
-                        : wide_rows<1>(slot.table, from, count, to, height);
-        return true;
-    }
-    slot.first == 0 ? narrow_rows<0>(slot.table, from, count, to, height)
-                    : narrow_rows<1>(slot.table, from, count, to, height);
+    slot.first == 0 ? inside_rows<0>(slot.table, from, count, to, height)
+                    : inside_rows<1>(slot.table, from, count, to, height);
     return true;
 }
 
