@@ -76,6 +76,34 @@ inline void blend_nonzero_sse2(const uint8_t* table, const uint8_t* from, uint8_
     }
     blend_nonzero_words<FIRST>(table, from + i, to + i, count - i);
 }
+
+// The sprite rows' form: sixteen pixels a step, a step whose source is all 0 skipped; in the
+// others each pixel is tested on a bit of the step's mask and its table position read from the
+// interleaves, one branch and two loads for a drawn pixel.
+template <unsigned FIRST>
+inline void blend_nonzero_masked(const uint8_t* table, const uint8_t* from, uint8_t* to,
+                                 size_t count) {
+    alignas(16) uint16_t at[16];
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        unsigned drawn =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_setzero_si128()))) &
+            0xFFFF;
+        if (!drawn) continue;
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi8(d, s));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at + 8), _mm_unpackhi_epi8(d, s));
+        // The positions read back from memory: taken out of the register instead (what the
+        // compiler picks), each costs two operations more.
+        const uint16_t* position = at;
+        asm("" : "+r"(position) : "m"(at));
+        uint8_t* row = to + i;
+        for (int k = 0; k < 16; ++k)
+            if (drawn >> k & 1) row[k] = table[position[k] - FIRST * 256];
+    }
+    blend_nonzero_words<FIRST>(table, from + i, to + i, count - i);
+}
 #endif
 
 template <unsigned FIRST>
