@@ -122,8 +122,8 @@ __attribute__((always_inline)) inline void narrow_rows(const uint8_t* table, con
         blend_nonzero_words<FIRST>(table, from, to, width);
 }
 
-// Blocks 4, 8 or 16 pixels wide, the usual small sprites: a row is one word or two, each
-// skipped when all 0, and its pixels are unrolled.
+// Blocks 4, 8, 16 or 32 pixels wide, the usual small sprites: a row is one word or up to four,
+// each skipped when all 0, and its pixels are unrolled.
 template <unsigned FIRST, size_t W>
 __attribute__((always_inline)) inline void word_rows(const uint8_t* table, const uint8_t* from,
                                                      uint8_t* to, int rows) {
@@ -132,9 +132,10 @@ __attribute__((always_inline)) inline void word_rows(const uint8_t* table, const
         Word w;
         std::memcpy(&w, from, sizeof w);
         if (w) blend_nonzero_plain<FIRST>(table, from, to, sizeof w);
-        if constexpr (W == 16) {
-            std::memcpy(&w, from + 8, 8);
-            if (w) blend_nonzero_plain<FIRST>(table, from + 8, to + 8, 8);
+        for (size_t i = 8; i < W; i += 8) {
+            uint64_t more;
+            std::memcpy(&more, from + i, 8);
+            if (more) blend_nonzero_plain<FIRST>(table, from + i, to + i, 8);
         }
     }
 }
@@ -143,6 +144,7 @@ template <unsigned FIRST>
 __attribute__((noinline)) void wide_rows(const uint8_t* table, const uint8_t* from, size_t width,
                                          uint8_t* to, int rows) {
     if (width == 16) return word_rows<FIRST, 16>(table, from, to, rows);
+    if (width == 32) return word_rows<FIRST, 32>(table, from, to, rows);
 #ifdef KORVEX_BLEND_SSE2
     if (!blend_portable_only) {
         for (; rows > 0; --rows, from += width, to += LAYER_WIDTH)
