@@ -2,10 +2,11 @@
 // table[(c - FIRST) * 256 + b]: the loop that the whole-layer pass and transparent sprite rows
 // share, for maps that cover every colour but perhaps 0 (FIRST is the map's first colour, 0 or 1).
 //
-// With SSE2, sixteen pixels a step (then eight, four): a step whose source is all 0 is skipped,
-// the others look up every pixel with no branch on its colour. Each step reads its source and
-// background before it writes, which gives the same pixels as the plain loop whenever the
-// sprite's bytes do not lie in the destination row.
+// The plain loop tests each pixel (a branch that a sprite's repeated runs of 0 make
+// predictable); the word loops skip eight or four source bytes that are all 0 with one test.
+// With SSE2 the whole-layer pass and wide sprite rows take sixteen pixels a step, reading the
+// step's source and background before writing, which gives the same pixels as the plain loop
+// whenever the sprite's bytes do not lie in the destination row.
 #pragma once
 
 #include <cstddef>
@@ -33,8 +34,8 @@ blend_nonzero_plain(const uint8_t* table, const uint8_t* from, uint8_t* to, size
     for (; i < count; ++i) one(i);
 }
 
-// Fewer than sixteen pixels, or the portable form: eight and then four source bytes that are all
-// 0 (a sprite's transparent edges) skipped with one test.
+// Narrow sprite rows, or the portable form: eight and then four source bytes that are all 0 (a
+// sprite's transparent edges) skipped with one test.
 template <unsigned FIRST>
 __attribute__((always_inline)) inline void
 blend_nonzero_words(const uint8_t* table, const uint8_t* from, uint8_t* to, size_t count) {
@@ -54,8 +55,9 @@ blend_nonzero_words(const uint8_t* table, const uint8_t* from, uint8_t* to, size
 }
 
 #ifdef KORVEX_BLEND_SSE2
-// Sixteen pixels a step; a step with no source 0 takes its table positions from two byte
-// interleaves (background low, colour high) and does sixteen independent lookups with no branch.
+// The whole-layer pass: sixteen pixels a step, a step whose source is all 0 skipped, one with
+// some 0 pixel by pixel; a step with no 0 takes its table positions from two byte interleaves
+// (background low, colour high) and does sixteen independent lookups with no branch.
 template <unsigned FIRST>
 inline void blend_nonzero_sse2(const uint8_t* table, const uint8_t* from, uint8_t* to,
                                size_t count) {
