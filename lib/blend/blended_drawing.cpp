@@ -7,10 +7,13 @@
 // order is empty. The sprite is clipped by the clip box, taken within the layer.
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "korvex/korvex.h"
 #include "lib/blend/blender_maps.h"
+#include "lib/blend/nonzero_blender.h"
 #include "lib/blend/row_blender.h"
+#include "lib/core/base_layer_map.h"
 #include "lib/core/layer_pair.h"
 #include "lib/core/layer_size.h"
 #include "lib/core/library_state.h"
@@ -37,20 +40,7 @@ bool covers_all(const BlenderSlot& slot) {
     return slot.first <= 1 && slot.last == 255;
 }
 
-// Source colour 0 leaves the destination, the others blend: the loop the whole-layer pass and
-// transparent sprite rows share. Four pixels a step, the branch on each as the source's colour-0
-// runs make it predictable.
-template <unsigned FIRST>
-inline void blend_nonzero(const uint8_t* table, const uint8_t* from, uint8_t* to, size_t count) {
-    size_t i = 0;
-    auto one = [&](size_t k) {
-        if (unsigned c = from[k]) to[k] = table[(c - FIRST) << 8 | to[k]];
-    };
-    for (; i + 4 <= count; i += 4) one(i), one(i + 1), one(i + 2), one(i + 3);
-    for (; i < count; ++i) one(i);
-}
-
-void blend_nonzero(const BlenderSlot& slot, const uint8_t* from, uint8_t* to, size_t count) {
+void blend_full_map(const BlenderSlot& slot, const uint8_t* from, uint8_t* to, size_t count) {
     if (slot.first == 0)
         blend_nonzero<0>(slot.table, from, to, count);
     else
@@ -78,7 +68,7 @@ void blend_span(const SourceRows& rows, const uint8_t* source, uint8_t* destinat
 void blend_sprite_row(const BlenderSlot& slot, bool transparent, const uint8_t* from, uint8_t* to,
                       int count) {
     if (transparent && covers_all(slot)) {
-        blend_nonzero(slot, from, to, static_cast<size_t>(count));
+        blend_full_map(slot, from, to, static_cast<size_t>(count));
         return;
     }
     const uint8_t* const* rows = slot.rows;
@@ -88,6 +78,113 @@ void blend_sprite_row(const BlenderSlot& slot, bool transparent, const uint8_t* 
         const uint8_t* row = c != 0 ? rows[c] : zero;
         to[i] = row[to[i]];
     }
+}
+
+// Any sprite, any layer and map: the slot and the layer found through their calls, the rows
+// clipped.
+__attribute__((noinline)) void put_blended_clipped(int16_t layer, int16_t x, int16_t y,
+                                                   const uint8_t* block, int16_t map) {
+    const BlenderSlot* slot = blender_active(map);
+    if (!slot || !block) return;
+    int width = (block[0] | block[1] << 8) >> 3;
+    int height = block[2];
+    const uint8_t* source = block + 4;
+    const draw::Bounds clip = draw::clip_bounds();
+    int first_column = std::max(0, clip.x1 - x), last_column = std::min(width - 1, clip.x2 - x);
+    bool transparent = state.draw.solid_mode == 0;
+    uint8_t* pixels = layer_map(layer);
+
+    int first_row = std::max(0, clip.y1 - y), last_row = std::min(height - 1, clip.y2 - y);
+    if (first_row > last_row || first_column > last_column) return;
+    size_t count = static_cast<size_t>(last_column - first_column + 1);
+    // Rows and columns within the clip box, so within the layer.
+    const uint8_t* from = source + first_row * width + first_column;
+    uint8_t* to = pixels + ((y + first_row) * LAYER_WIDTH + x + first_column);
+    int rows = last_row - first_row + 1;
+    if (transparent && covers_all(*slot)) {
+        auto each = [&](auto one_row) {
+            for (; rows > 0; --rows, from += width, to += LAYER_WIDTH)
+                one_row(slot->table, from, to, count);
+        };
+        slot->first == 0 ? each(korvex::blend_nonzero<0>) : each(korvex::blend_nonzero<1>);
+        return;
+    }
+    for (; rows > 0; --rows, from += width, to += LAYER_WIDTH)
+        blend_sprite_row(*slot, transparent, from, to, static_cast<int>(count));
+}
+
+// The rows of a sprite block wholly inside the clip box: the narrow ones inlined where called so
+// that a small block's rows take no call, the wide ones (sixteen pixels or more) in one call.
+template <unsigned FIRST>
+__attribute__((always_inline)) inline void narrow_rows(const uint8_t* table, const uint8_t* from,
+                                                       size_t width, uint8_t* to, int rows) {
+    for (; rows > 0; --rows, from += width, to += LAYER_WIDTH)
+        blend_nonzero_words<FIRST>(table, from, to, width);
+}
+
+// Blocks 4, 8, 16 or 32 pixels wide, the usual small sprites: a row is one word or up to four,
+// each skipped when all 0, and its pixels are unrolled.
+template <unsigned FIRST, size_t W>
+__attribute__((always_inline)) inline void word_rows(const uint8_t* table, const uint8_t* from,
+                                                     uint8_t* to, int rows) {
+    using Word = std::conditional_t<W == 4, uint32_t, uint64_t>;
+    for (; rows > 0; --rows, from += W, to += LAYER_WIDTH) {
+        Word w;
+        std::memcpy(&w, from, sizeof w);
+        if (w) blend_nonzero_plain<FIRST>(table, from, to, sizeof w);
+        for (size_t i = 8; i < W; i += 8) {
+            uint64_t more;
+            std::memcpy(&more, from + i, 8);
+            if (more) blend_nonzero_plain<FIRST>(table, from + i, to + i, 8);
+        }
+    }
+}
+
+template <unsigned FIRST>
+__attribute__((noinline)) void wide_rows(const uint8_t* table, const uint8_t* from, size_t width,
+                                         uint8_t* to, int rows) {
+    if (width == 16) return word_rows<FIRST, 16>(table, from, to, rows);
+    if (width == 32) return word_rows<FIRST, 32>(table, from, to, rows);
+#ifdef KORVEX_BLEND_SSE2
+    if (!blend_portable_only) {
+        for (; rows > 0; --rows, from += width, to += LAYER_WIDTH)
+            blend_nonzero_masked<FIRST>(table, from, to, width);
+        return;
+    }
+#endif
+    for (; rows > 0; --rows, from += width, to += LAYER_WIDTH)
+        blend_nonzero_words<FIRST>(table, from, to, width);
+}
+
+template <unsigned FIRST>
+__attribute__((always_inline)) inline void inside_rows(const uint8_t* table, const uint8_t* from,
+                                                       size_t width, uint8_t* to, int rows) {
+    if (width == 4) return word_rows<FIRST, 4>(table, from, to, rows);
+    if (width == 8) return word_rows<FIRST, 8>(table, from, to, rows);
+    if (width >= 16) return wide_rows<FIRST>(table, from, width, to, rows);
+    narrow_rows<FIRST>(table, from, width, to, rows);
+}
+
+// The usual blended sprite: transparent, through a map that covers every colour but perhaps 0,
+// wholly inside the clip box on a layer found in place (fixed cost: a few loads and compares,
+// no call). False, with nothing drawn, for every other case.
+inline bool put_blended_inside(int16_t layer, int x, int y, const uint8_t* block, int16_t map) {
+    if (map < 1 || map > BLENDER_SLOTS || state.draw.solid_mode != 0) return false;
+    const BlenderSlot& slot = state.blend.slots[map - 1];
+    if (!slot.active || !covers_all(slot)) return false;
+    int width = (block[0] | block[1] << 8) >> 3, height = block[2];
+    const draw::Bounds box = draw::clip_bounds();
+    if (x < box.x1 || y < box.y1 || x + width - 1 > box.x2 || y + height - 1 > box.y2 ||
+        width == 0 || height == 0)
+        return false;
+    uint8_t* to = layer_pixels_in_place(layer);
+    if (!to) return false;
+    to += y * LAYER_WIDTH + x;
+    const uint8_t* from = block + 4;
+    auto count = static_cast<size_t>(width);
+    slot.first == 0 ? inside_rows<0>(slot.table, from, count, to, height)
+                    : inside_rows<1>(slot.table, from, count, to, height);
+    return true;
 }
 
 } // namespace
@@ -115,33 +212,8 @@ KORVEX_API void box_fill_blended(int16_t layer, int16_t x1, int16_t y1, int16_t 
 
 KORVEX_API void sprite_put_blended(int16_t layer, int16_t x, int16_t y, const uint8_t* block,
                                    int16_t map) {
-    const BlenderSlot* slot = blender_active(map);
-    if (!slot || !block) return;
-    int width = (block[0] | block[1] << 8) >> 3;
-    int height = block[2];
-    const uint8_t* source = block + 4;
-    const draw::Bounds clip = draw::clip_bounds();
-    int first_column = std::max(0, clip.x1 - x), last_column = std::min(width - 1, clip.x2 - x);
-    bool transparent = state.draw.solid_mode == 0;
-    uint8_t* pixels = layer_map(layer);
-
-    int first_row = std::max(0, clip.y1 - y), last_row = std::min(height - 1, clip.y2 - y);
-    if (first_row > last_row || first_column > last_column) return;
-    size_t count = static_cast<size_t>(last_column - first_column + 1);
-    // Rows and columns within the clip box, so within the layer.
-    const uint8_t* from = source + first_row * width + first_column;
-    uint8_t* to = pixels + ((y + first_row) * LAYER_WIDTH + x + first_column);
-    int rows = last_row - first_row + 1;
-    if (transparent && covers_all(*slot)) {
-        auto each = [&](auto one_row) {
-            for (; rows > 0; --rows, from += width, to += LAYER_WIDTH)
-                one_row(slot->table, from, to, count);
-        };
-        slot->first == 0 ? each(blend_nonzero<0>) : each(blend_nonzero<1>);
-        return;
-    }
-    for (; rows > 0; --rows, from += width, to += LAYER_WIDTH)
-        blend_sprite_row(*slot, transparent, from, to, static_cast<int>(count));
+    if (block && put_blended_inside(layer, x, y, block, map)) return;
+    put_blended_clipped(layer, x, y, block, map);
 }
 
 KORVEX_API void layer_copy_blended(int16_t source, int16_t destination, int16_t map) {
@@ -149,7 +221,7 @@ KORVEX_API void layer_copy_blended(int16_t source, int16_t destination, int16_t 
     if (!slot || source == destination) return;
     if (covers_all(*slot)) {
         for_layer_pair(source, destination, [&](const uint8_t* from, uint8_t* to, uint32_t n) {
-            blend_nonzero(*slot, from, to, n);
+            blend_full_map(*slot, from, to, n);
         });
         return;
     }

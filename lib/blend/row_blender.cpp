@@ -59,14 +59,15 @@ bool has_vbmi() {
 }
 #endif
 
-bool portable_only = false;
-
 } // namespace
+
+bool blend_portable_only = false;
 
 void blend_rows(const uint8_t* table_row, uint8_t* pixels, size_t stride, size_t count, int h) {
     if (count == 0 || h <= 0) return;
 #ifdef KORVEX_BLEND_VBMI
-    if (!portable_only && has_vbmi()) return blend_rows_vbmi(table_row, pixels, stride, count, h);
+    if (!blend_portable_only && has_vbmi())
+        return blend_rows_vbmi(table_row, pixels, stride, count, h);
 #endif
     blend_rows_portable(table_row, pixels, stride, count, h);
 }
@@ -76,7 +77,7 @@ void blend_row(const uint8_t* table_row, uint8_t* pixels, size_t count) {
 }
 
 void row_blender_portable(bool portable) {
-    portable_only = portable;
+    blend_portable_only = portable;
 }
 
 } // namespace korvex

@@ -10,8 +10,9 @@ namespace korvex {
 void blend_row(const uint8_t* table_row, uint8_t* pixels, size_t count);
 // h rows of count pixels, each `stride` bytes after the one before.
 void blend_rows(const uint8_t* table_row, uint8_t* pixels, size_t stride, size_t count, int h);
-// Whether the rows take only the portable form, also where the processor offers the
-// 64-byte table lookups (AVX-512 VBMI): lets the tests compare both forms on any machine.
+// Whether the rows, and the full-map loops of nonzero_blender.h, take only the portable form,
+// also where the processor offers the 64-byte table lookups (AVX-512 VBMI) or SSE2: lets the
+// tests compare both forms on any machine.
 void row_blender_portable(bool portable);
 
 } // namespace korvex

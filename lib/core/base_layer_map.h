@@ -17,4 +17,17 @@ inline uint8_t* base_layer_pixels(int16_t layer) {
     return nullptr;
 }
 
+// The same for a base-memory layer or an expanded-memory layer whose pages the window already
+// holds (what layer_map gives there without a service call). Null for the rest, which need
+// layer_map: the screen, unallocated numbers, an expanded-memory layer not in the window.
+inline uint8_t* layer_pixels_in_place(int16_t layer) {
+    const CoreState& core = state.core;
+    if (layer > 0)
+        return static_cast<uint16_t>(layer) <= core.ems_layer_count &&
+                       static_cast<uint16_t>((layer - 1) * 4) == core.ems_mapped_page
+                   ? core.ems_window
+                   : nullptr;
+    return base_layer_pixels(layer);
+}
+
 } // namespace korvex

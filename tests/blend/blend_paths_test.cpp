@@ -117,6 +117,13 @@ TEST_F(BlendPaths, BoxesSpritesAndLayersMatchTheRulePixelByPixel) {
             Picture s = rnd.picture();
             for (auto& b : s)
                 if (rnd.chance(20)) b = 0;
+            // Runs of 0 and runs with none, so that the loops' whole steps meet both.
+            for (int run = 0; run < 40; ++run) {
+                size_t at = static_cast<size_t>(rnd.between(0, 63800));
+                bool zero = rnd.chance(50);
+                for (size_t i = at, end = at + rnd.between(1, 200); i < end; ++i)
+                    s[i] = zero ? 0 : static_cast<uint8_t>(rnd.between(1, 255));
+            }
             int16_t from = rnd.chance(50) ? 1 : 2, to = rnd.chance(50) ? 0 : 3 - from;
             layer_write(from, s);
             Picture under = layer_read(to);
@@ -129,6 +136,52 @@ TEST_F(BlendPaths, BoxesSpritesAndLayersMatchTheRulePixelByPixel) {
         }
         }
         ASSERT_EQ(layer_read(0), expected) << "case " << n;
+    }
+}
+
+// Transparent sprites wholly inside the clip box through a full map, at the widths whose rows
+// have their own loops (one word of 4 or 8, sixteen and more) and the odd ones between.
+TEST_F(BlendPaths, InsideSpritesOfEveryRowFormMatchTheRule) {
+    Random rnd(73);
+    ASSERT_EQ(lib_init(2, 0, 0), 0);
+    ASSERT_NE(base_layer_alloc(0), nullptr);
+    const int widths[] = {1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 24, 31, 32, 40, 64, 129};
+    for (int first : {0, 1}) {
+        blender_free(3);
+        ASSERT_EQ(blender_create(3, static_cast<int16_t>(first), 255), 0);
+        for (int f = first; f < 256; ++f)
+            for (int b = 0; b < 256; ++b)
+                blender_set(3, static_cast<int16_t>(f), static_cast<int16_t>(b),
+                            static_cast<int16_t>(rnd.between(0, 255)));
+        const BlenderSlot& map = *blender_active(3);
+        for (int w : widths)
+            for (int16_t layer : {int16_t{0}, LAYER_BASE(0), int16_t{1}}) {
+                int h = rnd.between(5, 12);
+                std::vector<uint8_t> block(4 + w * h);
+                block[0] = static_cast<uint8_t>(w * 8), block[1] = static_cast<uint8_t>(w >> 5);
+                block[2] = static_cast<uint8_t>(h);
+                // Rows all 0, without 0, mixed, 0 in the first or the second half only.
+                for (int r = 0; r < h; ++r)
+                    for (int c = 0; c < w; ++c) {
+                        int kind = r % 5;
+                        bool zero = kind == 0 || (kind == 2 && rnd.chance(45)) ||
+                                    (kind == 3 && c < w / 2) || (kind == 4 && c >= w / 2);
+                        block[4 + r * w + c] = zero ? 0 : static_cast<uint8_t>(rnd.between(1, 255));
+                    }
+                int x = rnd.between(0, 320 - w), y = rnd.between(0, 200 - h);
+                Picture before = rnd.picture();
+                layer_write(layer, before);
+                Picture expected = before;
+                for (int r = 0; r < h; ++r)
+                    for (int c = 0; c < w; ++c)
+                        if (uint8_t s = block[4 + r * w + c])
+                            expected[320 * (y + r) + x + c] =
+                                blender_mix(map, s, before[320 * (y + r) + x + c]);
+                sprite_put_blended(layer, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                                   block.data(), 3);
+                ASSERT_EQ(layer_read(layer), expected)
+                    << "first " << first << " width " << w << " layer " << layer;
+            }
     }
 }
 
