@@ -89,44 +89,33 @@ std::unique_ptr<Window> Window::open(const DisplaySettings& settings, TimePoint 
                                      std::string& error) {
     if (!sdl_api_load(error)) return nullptr;
     std::unique_ptr<Window> w(new Window(settings, epoch));
-    std::mutex started_mutex;
-    std::condition_variable started_cv;
-    bool started = false;
-    w->thread_ =
-        std::thread([&, self = w.get()] { self->run(error, started_mutex, started_cv, started); });
-    std::unique_lock lock(started_mutex);
-    started_cv.wait(lock, [&] { return started; });
-    if (!error.empty()) {
-        w->thread_.join();
-        return nullptr;
-    }
+    error =
+        w->thread_.start([self = w.get()](WindowThread::Opening& opening) { self->run(opening); });
+    if (!error.empty()) return nullptr;
     return w;
 }
 
 Window::~Window() {
-    if (!thread_.joinable()) return; // the window never opened, or stop_for_exit let it go
-    if (lost() || std::this_thread::get_id() == thread_.get_id()) {
+    if (!thread_.running()) return; // the window never opened, or stop_for_exit let it go
+    if (lost() || thread_.on_this_thread()) {
         thread_.detach(); // parked for good, or ending the process itself
         return;
     }
-    {
-        std::lock_guard lock(mutex_);
-        quit_ = true;
-    }
+    thread_.stop_ask();
     wake();
     thread_.join();
 }
 
 void Window::stop_for_exit() {
-    if (!thread_.joinable()) return;
-    if (lost() || std::this_thread::get_id() == thread_.get_id()) {
+    if (!thread_.running()) return;
+    if (lost() || thread_.on_this_thread()) {
         thread_.detach();
         return;
     }
     std::unique_lock lock(mutex_);
-    quit_ = true;
-    exiting_ = true;
+    exiting_ = true; // before the request to stop, which the window thread sees it with
     lock.unlock();
+    thread_.stop_ask();
     wake();
     lock.lock();
     if (stopped_cv_.wait_for(lock, std::chrono::seconds(1), [this] { return stopped_; })) {
@@ -350,20 +339,14 @@ void Window::handle(Sdl& sdl, const SDL_Event& e) {
     }
 }
 
-void Window::run(std::string& error, std::mutex& started_mutex, std::condition_variable& started_cv,
-                 bool& started) {
+void Window::run(WindowThread::Opening& opening) {
     window_of_this_thread = this;
     host::thread_name_set("korvex-window");
     Sdl sdl;
-    error = open_video(sdl);
+    std::string error = open_video(sdl);
     bool failed = !error.empty();
     if (failed) close_video(sdl);
-    {
-        std::lock_guard lock(started_mutex);
-        started = true;
-        started_cv.notify_one();
-    }
-    // The opener's variables (error included) may be gone from here on.
+    opening.done(std::move(error)); // the opener's side is gone from here on
     if (failed) return;
 
     for (;;) {
@@ -373,15 +356,15 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
             while (SDL_PollEvent(&e)) handle(sdl, e);
         }
 
-        bool quit, exiting;
-        {
-            std::lock_guard lock(mutex_);
-            quit = quit_;
-            exiting = exiting_;
-        }
+        bool quit = thread_.stop_asked();
         Taken taken = take(sdl.frame);
         bool shown = taken.shown;
         if (quit) {
+            bool exiting;
+            {
+                std::lock_guard lock(mutex_);
+                exiting = exiting_;
+            }
             // At the process's exit the video stays open: closing it would unload the graphics
             // driver while the process's exit handlers may be ending it already.
             if (!exiting) close_video(sdl);

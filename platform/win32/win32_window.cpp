@@ -112,25 +112,17 @@ Window::Window(const DisplaySettings& settings, TimePoint epoch)
 std::unique_ptr<Window> Window::open(const DisplaySettings& settings, TimePoint epoch,
                                      std::string& error) {
     std::unique_ptr<Window> w(new Window(settings, epoch));
-    std::mutex started_mutex;
-    std::condition_variable started_cv;
-    bool started = false;
-    w->thread_ =
-        std::thread([&, self = w.get()] { self->run(error, started_mutex, started_cv, started); });
-    std::unique_lock lock(started_mutex);
-    started_cv.wait(lock, [&] { return started; });
-    if (!error.empty()) {
-        w->thread_.join();
-        return nullptr;
-    }
+    error =
+        w->thread_.start([self = w.get()](WindowThread::Opening& opening) { self->run(opening); });
+    if (!error.empty()) return nullptr;
     return w;
 }
 
 // No lock here: at the end of a process whose threads Windows has already stopped (a DLL's
 // exit handlers run after that), a lock the window thread held would never come free.
 Window::~Window() {
-    if (!thread_.joinable()) return; // the window never opened
-    quit_.store(true, std::memory_order_release);
+    if (!thread_.running()) return; // the window never opened
+    thread_.stop_ask();
     PostMessageW(static_cast<HWND>(hwnd_), WM_KORVEX_WAKE, 0, 0);
     thread_.join();
 }
@@ -158,11 +150,12 @@ void Window::went_away(const char* why) {
 }
 
 // Windows may end the process as soon as WM_ENDSESSION returns: it returns once the program
-// has shut the library down (the destructor's quit_), or ends the program when the grace ran out.
+// has shut the library down (the destructor's request to stop), or ends the program when the grace
+// ran out.
 void Window::session_ending() {
     went_away("the session is ending");
     auto give_up = now_ns() + CLOSE_GRACE_NS;
-    while (!quit_.load(std::memory_order_acquire)) {
+    while (!thread_.stop_asked()) {
         if (now_ns() > give_up) end_now(END_STATUS_DISPLAY_LOST);
         Sleep(10);
     }
@@ -413,7 +406,7 @@ intptr_t Window::message(Host& host, unsigned msg, uintptr_t wparam, intptr_t lp
 // What the program's thread changed: shown or hidden, a new frame; then the program's requests
 // and the close's grace.
 bool Window::service(Host& host) {
-    if (quit_.load(std::memory_order_acquire)) return false;
+    if (thread_.stop_asked()) return false;
     Taken taken = take(host.frame);
     bool shown = taken.shown;
     if (shown != host.shown) {
@@ -446,19 +439,13 @@ bool Window::service(Host& host) {
     return true;
 }
 
-void Window::run(std::string& error, std::mutex& started_mutex, std::condition_variable& started_cv,
-                 bool& started) {
+void Window::run(WindowThread::Opening& opening) {
     Host host;
     host.bytes.reserve(64);
     host.mouse_inputs.reserve(8);
-    error = open_window(host);
+    std::string error = open_window(host);
     bool failed = !error.empty();
-    {
-        std::lock_guard lock(started_mutex);
-        started = true;
-        started_cv.notify_one();
-    }
-    // The opener's variables (error included) may be gone from here on.
+    opening.done(std::move(error)); // the opener's side is gone from here on
     if (failed) return;
 
     while (!lost()) {
@@ -475,8 +462,7 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
     if (IsWindow(host.hwnd)) DestroyWindow(host.hwnd);
     // Gone: the program takes the request at its next service point; one that does not is
     // ended when the grace runs out, as there is no window left to close it with.
-    if (lost() && !quit_.load(std::memory_order_acquire))
-        end_request_watch(END_STATUS_DISPLAY_LOST, false);
+    if (lost() && !thread_.stop_asked()) end_request_watch(END_STATUS_DISPLAY_LOST, false);
 }
 
 } // namespace korvex::platform::win32
