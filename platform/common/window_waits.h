@@ -46,11 +46,7 @@ class WindowWaits {
     WindowWaits(const WindowWaits&) = delete;
     WindowWaits& operator=(const WindowWaits&) = delete;
 
-    uint64_t host_now() const {
-        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                         std::chrono::steady_clock::now() - epoch_)
-                                         .count());
-    }
+    uint64_t host_now() const { return monotonic_ns_since(epoch_); }
     uint64_t now_ns() const { return clock_.now(host_now()); }
 
     // The machine served from here on; the ticker starts.

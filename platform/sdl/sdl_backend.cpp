@@ -5,7 +5,9 @@
 // host display does. Waits and frames follow the pacing policy every backend shares
 // (platform/common/frame_pacing.h): an absolute sleep to a short measured margin before the
 // deadline, then a spin; a wait that ends late returns at its deadline on the program's clock,
-// so a late wake makes a late frame, never a skipped retrace.
+// so a late wake makes a late frame, never a skipped retrace. The clock, the pump and the waits
+// are those of every backend whose window has a thread of its own (common/window_waits.h); what
+// is SDL's here is the window's opening, its messages, and the order of shutdown at exit.
 // At each retrace start while the 320x200 mode is on, the screen and colour registers are handed
 // to the window thread (sdl_window.h), which converts and shows them; the program's thread never
 // waits for the host's display. The window opens hidden at the first switch to mode 13h and is
@@ -29,7 +31,6 @@
 // plays into an audio device whose own thread runs the card and its interrupt handler
 // (sdl_audio.h). SDL2 itself is opened when the backend attaches (sdl_api.h); without it the
 // program runs on as without a window, silent and without controllers, and says so once.
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -37,7 +38,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "korvex/korvex.h"
 #include "platform/common/display_settings.h"
@@ -189,9 +189,8 @@ class SdlBackend final : public Backend {
         }
     }
 
-    const std::string& window_problem() const {
-        static const std::string lost = "the display went away";
-        return waits_.window_lost() ? lost : window_problem_;
+    std::string window_problem() const {
+        return waits_.window_lost() ? "the display went away" : window_problem_;
     }
 
     // `asked`: the program asked whether there is a window (window_present) and says itself

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/common/close_grace.h"
+#include "platform/common/frame_pacing.h"
 #include "platform/common/pointer_pixels.h"
 #include "platform/common/program_end.h"
 #include "platform/common/report.h"
@@ -18,10 +20,6 @@
 namespace korvex::platform::sdl {
 
 namespace {
-
-// A program that does not reach a service point cannot take up the close; after this long the
-// window thread ends it.
-constexpr uint64_t CLOSE_GRACE_NS = 3'000'000'000;
 
 bool has_value(const char* v) {
     return v && *v;
@@ -77,7 +75,7 @@ struct Window::Sdl {
     bool shown = false;
     bool redraw = false;
     bool cursor_hidden = false;
-    uint64_t close_at = 0; // when the close was requested, 0 while it was not
+    CloseGrace close_grace;
     uint32_t title_generation = 0;
     uint32_t fullscreen_toggles = 0; // the program's toggles applied so far
 };
@@ -128,9 +126,7 @@ void Window::stop_for_exit() {
 }
 
 uint64_t Window::now_ns() const {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now() - epoch_)
-                                     .count());
+    return monotonic_ns_since(epoch_);
 }
 
 // One wake-up event in SDL's queue at a time is enough: the window thread reads everything
@@ -391,17 +387,7 @@ void Window::run(WindowThread::Opening& opening) {
         }
 
         apply_requests(sdl);
-        // A close not taken by the program's next service point within the grace means the
-        // program is stuck: end it rather than leave a window that will not close.
-        if (!close_requested())
-            sdl.close_at = 0;
-        else if (!sdl.close_at)
-            sdl.close_at = now_ns();
-        if (sdl.close_at && now_ns() - sdl.close_at > CLOSE_GRACE_NS) {
-            report("the program did not stop when its window was closed; "
-                   "ending it");
-            std::_Exit(1);
-        }
+        sdl.close_grace.check(close_requested(), now_ns());
     }
     {
         std::lock_guard lock(mutex_);

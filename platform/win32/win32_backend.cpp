@@ -1,6 +1,7 @@
 // The Win32 backend: a real clock, a Win32 window, the keyboard's own scan codes, waveOut and
 // XInput, with nothing to load but what Windows has. It works as the SDL backend does
-// (platform/sdl/sdl_backend.cpp), piece for piece:
+// (platform/sdl/sdl_backend.cpp), piece for piece, with the same clock, pump and waits
+// (common/window_waits.h):
 //
 // The clock is the host's monotonic clock from the moment the backend starts; waits and frames
 // follow the pacing policy every backend shares (platform/common/frame_pacing.h): at each
@@ -17,17 +18,14 @@
 // program's close handler there too, and a program without one ends as its own shutdown would:
 // lib_close, then exit status 0. Ctrl+C and the console's other events, and the window going
 // away other than by the program, are close requests too (common/program_end.h); every wait
-// returns within WAIT_STEP_NS to take them. When no window can be opened (no display) the program
-// runs on without one, and says so once. The sound card plays into a waveOut device whose own
-// thread runs the card and its interrupt handler (win32_audio.h).
-#include <algorithm>
-#include <atomic>
+// returns within WindowWaits::WAIT_STEP_NS to take them. When no window can be opened (no display)
+// the program runs on without one, and says so once. The sound card plays into a waveOut device
+// whose own thread runs the card and its interrupt handler (win32_audio.h).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "korvex/korvex.h"
 #include "platform/common/display_settings.h"
@@ -107,9 +105,8 @@ class Win32Backend final : public Backend {
     }
 
   private:
-    const std::string& window_problem() const {
-        static const std::string lost = "the window went away";
-        return waits_.window_lost() ? lost : window_problem_;
+    std::string window_problem() const {
+        return waits_.window_lost() ? "the window went away" : window_problem_;
     }
 
     void close_window() {

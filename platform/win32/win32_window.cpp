@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/common/close_grace.h"
+#include "platform/common/frame_pacing.h"
 #include "platform/common/pointer_pixels.h"
 #include "platform/common/program_end.h"
 #include "platform/common/report.h"
@@ -25,9 +27,6 @@ namespace korvex::platform::win32 {
 
 namespace {
 
-// A program that does not reach a service point cannot take up the close; after this long the
-// window thread ends it.
-constexpr uint64_t CLOSE_GRACE_NS = 3'000'000'000;
 constexpr UINT WM_KORVEX_WAKE = WM_APP + 1;
 constexpr wchar_t CLASS_NAME[] = L"KorvexWindow";
 constexpr DWORD WINDOWED_STYLE = WS_OVERLAPPEDWINDOW;
@@ -81,7 +80,7 @@ struct Window::Host {
     bool fullscreen = false;
     bool destroying = false; // by this thread, at the window's end
     WINDOWPLACEMENT windowed{};
-    uint64_t close_at = 0; // when the close was requested, 0 while it was not
+    CloseGrace close_grace;
     uint32_t title_generation = 0;
     uint32_t fullscreen_toggles = 0; // the program's toggles applied so far
 };
@@ -128,9 +127,7 @@ Window::~Window() {
 }
 
 uint64_t Window::now_ns() const {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now() - epoch_)
-                                     .count());
+    return monotonic_ns_since(epoch_);
 }
 
 // One wake-up message in the window's queue at a time is enough: the window thread reads
@@ -425,17 +422,7 @@ bool Window::service(Host& host) {
     if (host.shown && taken.changed) present(host, true);
 
     apply_requests(host);
-    // A close not taken by the program's next service point within the grace means the program
-    // is stuck: end it rather than leave a window that will not close.
-    if (!close_requested())
-        host.close_at = 0;
-    else if (!host.close_at)
-        host.close_at = now_ns();
-    if (host.close_at && now_ns() - host.close_at > CLOSE_GRACE_NS) {
-        std::fprintf(stderr, "korvex: the program did not stop when its window was closed; "
-                             "ending it\n");
-        std::_Exit(1);
-    }
+    host.close_grace.check(close_requested(), now_ns());
     return true;
 }
 
