@@ -12,16 +12,15 @@ void WindowThread::Opening::done(std::string error) {
     cv_.notify_one();
 }
 
-std::string WindowThread::Opening::wait() {
-    std::unique_lock lock(mutex_);
-    cv_.wait(lock, [this] { return done_; });
-    return std::move(error_);
-}
-
 std::string WindowThread::start(std::function<void(Opening&)> body) {
     Opening opening;
+    // Under the report's lock from before the thread exists: the report, and everything the
+    // thread does after it, come after thread_ is set.
+    std::unique_lock lock(opening.mutex_);
     thread_ = std::thread([&opening, body = std::move(body)] { body(opening); });
-    std::string error = opening.wait();
+    opening.cv_.wait(lock, [&] { return opening.done_; });
+    std::string error = std::move(opening.error_);
+    lock.unlock();
     if (!error.empty()) thread_.join();
     return error;
 }

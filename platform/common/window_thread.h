@@ -4,7 +4,8 @@
 // Start: the program's thread starts it and waits until the thread reports its window open or
 // why it could not be (Opening::done). After a failure the thread's body returns at once, and
 // start joins it before it returns. The report is the last the window thread touches of the
-// opener's side: the Opening is gone once it returns.
+// opener's side (the Opening is gone once it returns), and the first moment it may look at its
+// WindowThread's thread (on_this_thread): stop_asked it may read from the start.
 //
 // Stop: asked with one atomic flag and no lock, so that it can be asked at the end of a process
 // whose other threads Windows has stopped already (a lock one of them held never comes free).
@@ -32,7 +33,6 @@ class WindowThread {
 
       private:
         friend class WindowThread;
-        std::string wait();
 
         std::mutex mutex_;
         std::condition_variable cv_;
