@@ -29,6 +29,10 @@ class Backend : public Clock {
   public:
     virtual const char* name() const = 0;
 
+    // How far now_ns() is held behind the host's clock after a wait that woke late (0 where the
+    // clock is never held): input timed from the host's clock adds it back.
+    virtual uint64_t clock_held_back_ns() const { return 0; }
+
     // Connects the backend to the machine's devices; called once, after the devices exist.
     virtual void attach(Machine& machine) = 0;
 

@@ -101,7 +101,7 @@ void Machine::deliver() {
     if (end_request_pending()) end_request_take();
     backend_->pump();
     mouse.deliver_report();
-    scheduler.run_due(now());
+    scheduler.run_due(now(), backend_->clock_held_back_ns());
 }
 
 void Machine::idle(WaitFor what, uint64_t deadline_ns) {

@@ -15,8 +15,10 @@ void Scheduler::queue(uint64_t due_ns, EventSource source, Action action) {
     service_due.store(true, std::memory_order_relaxed);
 }
 
-size_t Scheduler::run_due(uint64_t now_ns) {
+size_t Scheduler::run_due(uint64_t now_ns, uint64_t held_back_ns) {
     size_t ran = 0;
+    pass_ns_ = now_ns;
+    pass_held_back_ns_ = held_back_ns;
     while (!events_.empty() && events_.front().due_ns <= now_ns) {
         std::pop_heap(events_.begin(), events_.end(), later);
         Event event = std::move(events_.back());

@@ -38,8 +38,13 @@ class Scheduler {
     using Action = std::function<void()>;
 
     void queue(uint64_t due_ns, EventSource source, Action action);
-    // Runs everything due by now_ns in order; returns how many events ran.
-    size_t run_due(uint64_t now_ns);
+    // Runs everything due by now_ns in order; returns how many events ran. `held_back_ns`: how
+    // far that moment is behind the host's clock (a backend's clock held after a late wait).
+    size_t run_due(uint64_t now_ns, uint64_t held_back_ns = 0);
+    // The pass under way, or the last one: its now_ns, which an event's action reads as the
+    // moment it runs (it may run later than it was due), and how far that is held back.
+    uint64_t pass_ns() const { return pass_ns_; }
+    uint64_t pass_held_back_ns() const { return pass_held_back_ns_; }
 
     // UINT64_MAX when nothing is queued.
     uint64_t next_due() const { return events_.empty() ? UINT64_MAX : events_.front().due_ns; }
@@ -67,6 +72,8 @@ class Scheduler {
     std::vector<Event> events_;
     size_t counts_[EVENT_SOURCES] = {};
     uint64_t next_order_ = 0;
+    uint64_t pass_ns_ = 0;
+    uint64_t pass_held_back_ns_ = 0;
 };
 
 } // namespace korvex::platform

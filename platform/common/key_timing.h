@@ -4,7 +4,9 @@
 // a synthetic tap, or press and release fetched together after a busy moment) is made due that
 // long after its press, so a program that reads key_down once a frame, at 35 frames a second or
 // more, sees every press as a press and then a release. Bytes stay in the order the keyboard
-// sent them: no byte is due before one sent earlier.
+// sent them: no byte is due before one sent earlier. The keyboard and the mouse keep the hold
+// again from when they give a press out (devices/fed_queue.h): the program's clock can pass a
+// press and its release at once.
 //
 // Keys are the backend's own numbers below KEYS (USB usages for SDL and the page); the program's
 // thread, or whichever one thread turns the host's events into bytes, owns an instance.
@@ -13,13 +15,13 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/devices/vga.h"
+#include "platform/devices/input_hold.h"
 
 namespace korvex::platform {
 
 class KeyTiming {
   public:
-    static constexpr uint64_t MIN_HOLD_NS = 2 * RETRACE_PERIOD_NS;
+    static constexpr uint64_t MIN_HOLD_NS = INPUT_MIN_HOLD_NS;
     static constexpr int KEYS = 512;
 
     // The moment the press of `key`, which came at now_ns, is due.

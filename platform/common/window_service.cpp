@@ -9,12 +9,12 @@ void WindowService::take_input(Machine& machine, WindowMailbox& window) {
     keys_.clear();
     mouse_.clear();
     window.take_input(keys_, mouse_);
-    for (const TimedByte& b : keys_) machine.keyboard.queue_byte(b.byte, b.due_ns);
+    for (const TimedByte& b : keys_) machine.keyboard.feed_byte(b.byte, b.due_ns);
     for (const MouseInput& m : mouse_) {
         if (m.is_position)
-            machine.mouse.queue_position(m.x, m.y, m.due_ns);
+            machine.mouse.feed_position(m.x, m.y, m.due_ns);
         else
-            machine.mouse.queue_buttons(m.buttons, m.due_ns);
+            machine.mouse.feed_buttons(m.buttons, m.due_ns);
     }
 }
 

@@ -48,6 +48,8 @@ class WindowWaits {
 
     uint64_t host_now() const { return monotonic_ns_since(epoch_); }
     uint64_t now_ns() const { return clock_.now(host_now()); }
+    // How far now_ns() is held behind the host's clock (Backend::clock_held_back_ns).
+    uint64_t clock_held_back_ns() const { return clock_.held_back(); }
 
     // The machine served from here on; the ticker starts.
     void attach(Machine& machine);

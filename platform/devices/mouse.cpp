@@ -26,7 +26,13 @@ uint16_t word_at(const uint8_t* bytes, int i) {
 } // namespace
 
 Mouse::Mouse(InterruptController& interrupts, Scheduler& scheduler, bool present)
-    : interrupts_(interrupts), scheduler_(scheduler), present_(present) {
+    : interrupts_(interrupts), scheduler_(scheduler), present_(present),
+      fed_(
+          scheduler, EventSource::mouse,
+          [this](const auto& waiting, const FedMoment& now) {
+              return fed_until(waiting.front().item, now);
+          },
+          [this](const Pending& p, const FedMoment& now) { fed_give(p, now); }) {
     restore_defaults(); // as the driver stands after loading
 }
 
@@ -157,6 +163,35 @@ void Mouse::queue_button(int button, bool pressed, uint64_t due_ns) {
                   due_ns);
 }
 
+void Mouse::feed_position(int16_t x, int16_t y, uint64_t due_ns) {
+    fed_.push(Pending{due_ns, true, x, y, 0}, due_ns);
+}
+
+void Mouse::feed_buttons(uint8_t bits, uint64_t due_ns) {
+    queued_buttons_ = bits & 0x03;
+    fed_.push(Pending{due_ns, false, 0, 0, queued_buttons_}, due_ns);
+}
+
+uint64_t Mouse::fed_until(const Pending& next, const FedMoment& now) const {
+    uint64_t until = now.program_ns;
+    if (next.is_position) return until;
+    uint8_t released = buttons_ & ~next.buttons;
+    for (int b = 0; b < 2; ++b)
+        if ((released >> b & 1) && fed_down_[b])
+            until = std::max(until, held_until(fed_pressed_at_[b], now));
+    return until;
+}
+
+void Mouse::fed_give(const Pending& p, const FedMoment& now) {
+    uint8_t before = buttons_;
+    receive(p);
+    for (int b = 0; b < 2; ++b) {
+        bool was = before >> b & 1, is = buttons_ >> b & 1;
+        if (is && !was) fed_pressed_at_[b] = now;
+        fed_down_[b] = is;
+    }
+}
+
 void Mouse::deliver_report() {
     if (!report_due_) return;
     report_due_ = false;
@@ -165,6 +200,7 @@ void Mouse::deliver_report() {
 
 void Mouse::clear() {
     scheduler_.clear(EventSource::mouse);
+    fed_.clear();
     queued_buttons_ = buttons_;
     report_due_ = false;
 }

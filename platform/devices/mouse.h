@@ -34,6 +34,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/devices/fed_queue.h"
 #include "platform/devices/interrupts.h"
 #include "platform/scheduler.h"
 
@@ -89,10 +90,16 @@ class Mouse {
     void queue_buttons(uint8_t bits, uint64_t due_ns);
     // One button (0 left, 1 right) pressed or released, after whatever is queued already.
     void queue_button(int button, bool pressed, uint64_t due_ns);
+    // A window's input, in the order it came: as queue_position and queue_buttons, and a
+    // button's release also waits until the button has been down INPUT_MIN_HOLD_NS from when
+    // its press was given out, with what came after it (fed_queue.h).
+    void feed_position(int16_t x, int16_t y, uint64_t due_ns);
+    void feed_buttons(uint8_t bits, uint64_t due_ns);
 
     bool pending() const { return pending_count() != 0; }
     size_t pending_count() const {
-        return scheduler_.pending(EventSource::mouse) + (report_due_ ? 1 : 0);
+        return scheduler_.pending(EventSource::mouse) - fed_.scheduled() + fed_.size() +
+               (report_due_ ? 1 : 0);
     }
     // Earliest moment something is due: 0 while the service owes a report of its own move.
     uint64_t next_due() const { return report_due_ ? 0 : scheduler_.next_due(EventSource::mouse); }
@@ -149,6 +156,8 @@ class Mouse {
     uint16_t move_to(int16_t x, int16_t y);
     uint16_t press_buttons(uint8_t bits);
     void report(uint16_t conditions);
+    uint64_t fed_until(const Pending& next, const FedMoment& now) const;
+    void fed_give(const Pending& p, const FedMoment& now);
 
     InterruptController& interrupts_;
     Scheduler& scheduler_;
@@ -167,6 +176,10 @@ class Mouse {
     uint16_t ratio_x_ = 8, ratio_y_ = 16;
     uint16_t event_mask_ = 0;
     FarAddress callback_ = 0;
+
+    FedQueue<Pending> fed_;
+    bool fed_down_[2] = {};            // left, right: pressed through the fed queue
+    FedMoment fed_pressed_at_[2] = {}; // when, while down
 };
 
 } // namespace korvex::platform

@@ -99,6 +99,7 @@ class SdlBackend final : public Backend {
     const char* name() const override { return "sdl"; }
 
     uint64_t now_ns() const override { return waits_.now_ns(); }
+    uint64_t clock_held_back_ns() const override { return waits_.clock_held_back_ns(); }
 
     void attach(Machine& machine) override {
         program_thread_ = std::this_thread::get_id();

@@ -233,13 +233,13 @@ class WebBackend final : public Backend {
         auto due = [now](uint64_t at) { return at < now ? at : now; };
         // A key byte keeps its distance from its arrival (the hold of a quick tap).
         for (const TimedByte& b : keys_)
-            machine_->keyboard.queue_byte(b.byte, b.due_ns - (b.arrived_ns - due(b.arrived_ns)));
+            machine_->keyboard.feed_byte(b.byte, b.due_ns - (b.arrived_ns - due(b.arrived_ns)));
         keys_.clear();
         for (const MouseInput& m : mouse_) {
             if (m.is_position)
-                machine_->mouse.queue_position(m.x, m.y, due(m.due_ns));
+                machine_->mouse.feed_position(m.x, m.y, due(m.due_ns));
             else
-                machine_->mouse.queue_buttons(m.buttons, due(m.due_ns));
+                machine_->mouse.feed_buttons(m.buttons, due(m.due_ns));
         }
         mouse_.clear();
     }

@@ -72,6 +72,7 @@ class Win32Backend final : public Backend {
     const char* name() const override { return "win32"; }
 
     uint64_t now_ns() const override { return waits_.now_ns(); }
+    uint64_t clock_held_back_ns() const override { return waits_.clock_held_back_ns(); }
 
     void attach(Machine& machine) override {
         if (controllers_on_) {

@@ -11,7 +11,8 @@
 #   wait_frame RUN           focuses $window and waits up to 10 s for it to show anything but
 #                            black; fails RUN otherwise
 #   ends_cleanly PID ERR TEXT  waits for PID as wait_status does: passes TEXT on status 0, fails
-#                            on any other, and fails when the file ERR is not empty
+#                            on any other (a program still running is killed), and fails when
+#                            the file ERR is not empty
 #   finish                   the summary line and the exit status
 # $work is a scratch folder removed at exit, with every pid in $pids ended.
 
@@ -106,6 +107,8 @@ wait_frame() {
 ends_cleanly() {
     local status
     wait_status "$1"
+    # A program left running would answer the next check's search for its window.
+    [ "$status" = timeout ] && kill -9 "$1" 2>/dev/null && wait "$1" 2>/dev/null
     [ "$status" = 0 ] && pass "$3 with status 0" || fail "$3: status $status"
     if [ -s "$2" ]; then
         fail "$3: the program wrote to stderr:"
