@@ -15,10 +15,20 @@ constexpr uint64_t CLOSE_GRACE_NS = 3'000'000'000;
 class CloseGrace {
   public:
     // After each look at the mailbox: whether a close is waiting for the program, and the
-    // window's clock.
-    void check(bool close_requested, uint64_t now_ns);
+    // window's clock (read only while one waits).
+    template <class Now> void check(bool close_requested, Now now_ns) {
+        if (!close_requested) {
+            requested_at_ = 0;
+            return;
+        }
+        uint64_t now = now_ns();
+        if (!requested_at_) requested_at_ = now;
+        if (now - requested_at_ > CLOSE_GRACE_NS) end();
+    }
 
   private:
+    [[noreturn]] static void end();
+
     uint64_t requested_at_ = 0; // when the close waiting was requested, 0 while none waits
 };
 

@@ -387,7 +387,7 @@ void Window::run(WindowThread::Opening& opening) {
         }
 
         apply_requests(sdl);
-        sdl.close_grace.check(close_requested(), now_ns());
+        sdl.close_grace.check(close_requested(), [this] { return now_ns(); });
     }
     {
         std::lock_guard lock(mutex_);

@@ -422,7 +422,7 @@ bool Window::service(Host& host) {
     if (host.shown && taken.changed) present(host, true);
 
     apply_requests(host);
-    host.close_grace.check(close_requested(), now_ns());
+    host.close_grace.check(close_requested(), [this] { return now_ns(); });
     return true;
 }
 
