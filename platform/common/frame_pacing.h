@@ -12,8 +12,9 @@
 //     woken late by, plus a little; it grows at once after a late wake, shrinks back while
 //     sleeps are punctual, and is capped, so the spin stays a small part of a frame.
 //
-// How a backend uses it (sdl/sdl_backend.cpp is the full example; the web backend, whose clock
-// stands still between waits, uses FrameSchedule and wait_return_ns only):
+// How a backend uses it (common/window_waits.cpp, the sdl and win32 backends' waits, is the full
+// example; the web backend, whose clock stands still between waits, uses FrameSchedule and
+// wait_return_ns only):
 //
 //     uint64_t now_ns() const override { return clock_.now(host_now()); }
 //     void mode_changed(mode 13h shown)  { frames_.start(clock_.now(host_now())); }
@@ -37,6 +38,13 @@
 #include <functional>
 
 namespace korvex::platform {
+
+// The host's clock: nanoseconds of the monotonic clock since `epoch`.
+inline uint64_t monotonic_ns_since(std::chrono::steady_clock::time_point epoch) {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now() - epoch)
+                                     .count());
+}
 
 // Where a wait that was due at `deadline_ns` returns on the program's clock, having last seen
 // `seen_ns` before it.

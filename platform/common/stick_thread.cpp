@@ -1,5 +1,7 @@
 #include "platform/common/stick_thread.h"
 
+#include "platform/common/frame_pacing.h"
+
 #include "platform/scheduler.h"
 
 namespace korvex::platform {
@@ -14,9 +16,7 @@ void StickThread::stop() {
 }
 
 uint64_t StickThread::now_ns() const {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now() - epoch_)
-                                     .count());
+    return monotonic_ns_since(epoch_);
 }
 
 bool StickThread::pause(uint64_t ns) {

@@ -5,7 +5,9 @@
 // host display does. Waits and frames follow the pacing policy every backend shares
 // (platform/common/frame_pacing.h): an absolute sleep to a short measured margin before the
 // deadline, then a spin; a wait that ends late returns at its deadline on the program's clock,
-// so a late wake makes a late frame, never a skipped retrace.
+// so a late wake makes a late frame, never a skipped retrace. The clock, the pump and the waits
+// are those of every backend whose window has a thread of its own (common/window_waits.h); what
+// is SDL's here is the window's opening, its messages, and the order of shutdown at exit.
 // At each retrace start while the 320x200 mode is on, the screen and colour registers are handed
 // to the window thread (sdl_window.h), which converts and shows them; the program's thread never
 // waits for the host's display. The window opens hidden at the first switch to mode 13h and is
@@ -29,7 +31,6 @@
 // plays into an audio device whose own thread runs the card and its interrupt handler
 // (sdl_audio.h). SDL2 itself is opened when the backend attaches (sdl_api.h); without it the
 // program runs on as without a window, silent and without controllers, and says so once.
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -37,17 +38,14 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "korvex/korvex.h"
 #include "platform/common/display_settings.h"
 #include "platform/common/frame_pacing.h"
 #include "platform/common/program_end.h"
 #include "platform/common/report.h"
-#include "platform/common/ticker.h"
-#include "platform/common/window_frames.h"
 #include "platform/common/window_requests.h"
-#include "platform/common/window_service.h"
+#include "platform/common/window_waits.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_controllers.h"
@@ -82,12 +80,12 @@ void exit_hook_arm() {
 }
 
 class SdlBackend final : public Backend {
-    static constexpr uint64_t WAIT_STEP_NS = 20'000'000;
-
   public:
     explicit SdlBackend(const Settings& settings)
         : settings_(display_settings(settings)), epoch_(std::chrono::steady_clock::now()),
-          timer_([this] { return host_now(); }, epoch_),
+          waits_(*this, epoch_,
+                 "a wait for a key can never end: the window is hidden in text mode (SDL "
+                 "backend)"),
           controllers_on_(settings.on("KORVEX_CONTROLLERS")) {}
     ~SdlBackend() override {
         if (process_exiting())
@@ -100,11 +98,10 @@ class SdlBackend final : public Backend {
 
     const char* name() const override { return "sdl"; }
 
-    uint64_t now_ns() const override { return clock_.now(host_now()); }
-    uint64_t clock_held_back_ns() const override { return clock_.held_back(); }
+    uint64_t now_ns() const override { return waits_.now_ns(); }
+    uint64_t clock_held_back_ns() const override { return waits_.clock_held_back_ns(); }
 
     void attach(Machine& machine) override {
-        machine_ = &machine;
         program_thread_ = std::this_thread::get_id();
         precise_sleeps_on_this_thread(); // the program's thread, whose waits pace the frames
         // SDL2 is opened here, when this backend is chosen, and never by a headless program.
@@ -123,7 +120,7 @@ class SdlBackend final : public Backend {
             controllers_ = sdl::Controllers::open(epoch_, error);
             if (!controllers_) report("no game controllers (%s)", error.c_str());
         }
-        ticker_ = std::make_unique<Ticker>(watch_.hooks([this] { return host_now(); }, clock_));
+        waits_.attach(machine);
         if (!loaded) return; // the card keeps its own time through the scheduler, silently
         audio_.card_set(&machine.sound_card);
         machine.sound_card.output_attach(&audio_);
@@ -132,8 +129,9 @@ class SdlBackend final : public Backend {
 
     bool window_present(std::string& why) override {
         open_window(true);
-        why = window_ && !window_lost_ ? "" : window_problem_;
-        return window_ && !window_lost_;
+        bool shown = window_ && !waits_.window_lost();
+        why = shown ? "" : window_problem();
+        return shown;
     }
 
     // The process is ending (the exit hook): the order of shutdown is this one. The ticker
@@ -149,7 +147,7 @@ class SdlBackend final : public Backend {
         // Another thread's exit() leaves the machine standing under the program's thread, which
         // may still use the ticker and read the controllers' queue: their threads are left to
         // the process's end.
-        if (program_thread) ticker_.reset();
+        if (program_thread) waits_.ticker_stop();
         audio_.stop();
         window_open_.store(false, std::memory_order_relaxed);
         if (window_) window_->stop_for_exit();
@@ -157,66 +155,43 @@ class SdlBackend final : public Backend {
     }
 
     void mode_changed(uint8_t mode) override {
-        if (mode == 0x13) {
-            open_window(false);
-            if (!window_ || window_lost_) return;
-            window_->show(true);
-            frames_.show(true, now_ns()); // the cleared screen, at once
-            service_due.store(true, std::memory_order_relaxed);
-        } else if (window_ && !window_lost_) {
-            window_->show(false);
-            frames_.show(false, 0);
-        }
+        if (mode == 0x13) open_window(false);
+        if (window_ && !waits_.window_lost()) waits_.show(*window_, mode == 0x13);
     }
 
     void pump() override {
-        service_due.store(false, std::memory_order_relaxed);
-        pump_window();
-        if (ticker_) ticker_->poke(); // the next event, or frame, may have moved
+        arm_after_drivers();
+        waits_.pump(window_.get(), controllers_.get());
     }
 
     void idle(WaitFor what, uint64_t deadline_ns) override {
-        WaitingInLibrary waiting(watch_); // the ticker lets this wait's moments be
-        uint64_t seen = clock_.wait_begin(host_now());
-        if (what == WaitFor::input)
-            idle_for_input(deadline_ns);
-        else
-            idle_for_time(deadline_ns, seen);
+        waits_.idle(what, deadline_ns, window_.get());
     }
 
     void close_window() {
-        ticker_.reset();
+        waits_.ticker_stop();
         window_open_.store(false, std::memory_order_relaxed);
         window_.reset();
         controllers_.reset();
     }
 
   private:
-    void pump_window() {
-        if (controllers_) service_.take_sticks(*machine_, *controllers_);
+    // The exit hook again after the drivers a step loads: the audio device's at its opening, the
+    // graphics driver's at the window's first frame.
+    void arm_after_drivers() {
         if (!armed_audio_ && audio_.device_rate() != 0) {
             armed_audio_ = true;
-            exit_hook_arm(); // after the audio driver's libraries
+            exit_hook_arm();
         }
-        if (!window_ || window_lost_ || program_ending()) return;
-        if (window_->lost()) {
-            lose_window();
-            return;
-        }
-        if (!armed_window_ && window_->presented()) {
+        if (!armed_window_ && window_ && !waits_.window_lost() && !program_ending() &&
+            !window_->lost() && window_->presented()) {
             armed_window_ = true;
-            exit_hook_arm(); // after the graphics driver's libraries
+            exit_hook_arm();
         }
-        if (window_->close_requested()) take_close();
-        service_.take_input(*machine_, *window_);
-        service_.take_screenshots(*window_);
-        frame_if_due(now_ns());
     }
 
-    uint64_t host_now() const {
-        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                         std::chrono::steady_clock::now() - epoch_)
-                                         .count());
+    std::string window_problem() const {
+        return waits_.window_lost() ? "the display went away" : window_problem_;
     }
 
     // `asked`: the program asked whether there is a window (window_present) and says itself
@@ -232,7 +207,7 @@ class SdlBackend final : public Backend {
             }
         }
         if (window_) {
-            if (!window_lost_ && !window_open_.exchange(true))
+            if (!waits_.window_lost() && !window_open_.exchange(true))
                 exit_hook_arm(); // after SDL's video starts
             return;
         }
@@ -249,100 +224,15 @@ class SdlBackend final : public Backend {
                    window_problem_.c_str());
     }
 
-    // The display went away (the window thread has said so and is parked): from here on the
-    // program runs as without a window; the request to end (or close) is already raised.
-    void lose_window() {
-        window_lost_ = true;
-        window_problem_ = "the display went away";
-        frames_.show(false, 0);
-        window_open_.store(false, std::memory_order_relaxed);
-    }
-
-    void hand_over() { WindowService::hand_over(*machine_, *window_); }
-
-    // Hands over the screen when a retrace has started since the last one handed over.
-    void frame_if_due(uint64_t now) {
-        if (frames_.take_due(now)) hand_over();
-    }
-
-    // Something for the program's next service point, which ends the wait early: a close of the
-    // window, a lost display, a request to end (a signal).
-    bool wait_interrupted() const {
-        if (end_request_pending()) return true;
-        return window_ && !window_lost_ && (window_->close_requested() || window_->lost());
-    }
-
-    // Nothing changes the screen while the program waits here, so the frame of a retrace start
-    // inside the wait can be handed over a little before it: the retrace pulse lasts 64 us, and
-    // the moment the program's loop must see it then costs nothing but the clock read. A long
-    // wait sleeps in steps, so that a request to end is taken within one.
-    void idle_for_time(uint64_t deadline_ns, uint64_t seen_ns) {
-        for (;;) {
-            uint64_t now = now_ns();
-            frame_if_due(now);
-            if (now >= deadline_ns) {
-                clock_.wait_end(deadline_ns, seen_ns, host_now());
-                return;
-            }
-            if (wait_interrupted()) return;
-            uint64_t start = frames_.next_within(deadline_ns);
-            if (start != UINT64_MAX) {
-                timer_.sleep_towards(start);
-                hand_over();
-                frames_.taken(start);
-                continue;
-            }
-            if (deadline_ns - now > WAIT_STEP_NS)
-                timer_.sleep_towards(now + WAIT_STEP_NS);
-            else
-                timer_.wait_until(deadline_ns);
-        }
-    }
-
-    void idle_for_input(uint64_t deadline_ns) {
-        if (wait_interrupted()) return;
-        bool waiting = machine_->input_pending() || (window_ && window_->input_waiting());
-        if (!frames_.shown() && !waiting)
-            stuck("a wait for a key can never end: the window is hidden in text mode (SDL "
-                  "backend)");
-        for (;;) {
-            if (wait_interrupted() || (window_ && window_->input_waiting())) return;
-            uint64_t now = now_ns();
-            frame_if_due(now);
-            if (now >= deadline_ns) return;
-            uint64_t until = deadline_ns;
-            until = std::min(until, frames_.next_within(until));
-            if (until - now > WAIT_STEP_NS) until = now + WAIT_STEP_NS;
-            if (window_ && !window_lost_)
-                window_->wait_input(epoch_, until);
-            else
-                timer_.wait_until(until);
-        }
-    }
-
-    // The window was closed: the program's handler takes it, once per close; without one, the
-    // program ends as its own shutdown would (program_end.h).
-    void take_close() {
-        window_->acknowledge_close();
-        close_request_take(END_STATUS_CLOSED);
-    }
-
     const DisplaySettings settings_;
     const std::chrono::steady_clock::time_point epoch_;
-    ProgramClock clock_; // the host's, held back after a late wait
-    TickerWatch watch_;
-    WindowFrames frames_{watch_};
-    WaitTimer timer_;
-    Machine* machine_ = nullptr;
     sdl::Audio audio_; // the sound card's device, opened when the card first plays
     std::unique_ptr<sdl::Window> window_;
-    std::unique_ptr<Ticker> ticker_;
+    WindowWaits waits_; // the clock, the ticker, the frames and the waits
     std::unique_ptr<sdl::Controllers> controllers_;
-    WindowService service_;
     const bool controllers_on_;
     std::atomic<bool> window_open_{false};
     bool window_failed_ = false;
-    bool window_lost_ = false;
     bool window_asked_ = false;
     bool window_told_ = false; // the line saying there is no window was printed
     bool sdl_missing_ = false;

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
 
+#include "platform/common/close_grace.h"
+#include "platform/common/frame_pacing.h"
 #include "platform/common/pointer_pixels.h"
 #include "platform/common/program_end.h"
 #include "platform/common/report.h"
@@ -19,10 +20,6 @@
 namespace korvex::platform::sdl {
 
 namespace {
-
-// A program that does not reach a service point cannot take up the close; after this long the
-// window thread ends it.
-constexpr uint64_t CLOSE_GRACE_NS = 3'000'000'000;
 
 bool has_value(const char* v) {
     return v && *v;
@@ -78,7 +75,7 @@ struct Window::Sdl {
     bool shown = false;
     bool redraw = false;
     bool cursor_hidden = false;
-    uint64_t close_at = 0; // when the close was requested, 0 while it was not
+    CloseGrace close_grace;
     uint32_t title_generation = 0;
     uint32_t fullscreen_toggles = 0; // the program's toggles applied so far
 };
@@ -90,49 +87,33 @@ std::unique_ptr<Window> Window::open(const DisplaySettings& settings, TimePoint 
                                      std::string& error) {
     if (!sdl_api_load(error)) return nullptr;
     std::unique_ptr<Window> w(new Window(settings, epoch));
-    std::mutex started_mutex;
-    std::condition_variable started_cv;
-    bool started = false;
-    try {
-        w->thread_ = std::thread(
-            [&, self = w.get()] { self->run(error, started_mutex, started_cv, started); });
-    } catch (const std::system_error& e) {
-        error = std::string("no thread for the window: ") + e.what();
-        return nullptr;
-    }
-    std::unique_lock lock(started_mutex);
-    started_cv.wait(lock, [&] { return started; });
-    if (!error.empty()) {
-        w->thread_.join();
-        return nullptr;
-    }
+    error =
+        w->thread_.start([self = w.get()](WindowThread::Opening& opening) { self->run(opening); });
+    if (!error.empty()) return nullptr;
     return w;
 }
 
 Window::~Window() {
-    if (!thread_.joinable()) return; // the window never opened, or stop_for_exit let it go
-    if (lost() || std::this_thread::get_id() == thread_.get_id()) {
+    if (!thread_.running()) return; // the window never opened, or stop_for_exit let it go
+    if (lost() || thread_.on_this_thread()) {
         thread_.detach(); // parked for good, or ending the process itself
         return;
     }
-    {
-        std::lock_guard lock(mutex_);
-        quit_ = true;
-    }
+    thread_.stop_ask();
     wake();
     thread_.join();
 }
 
 void Window::stop_for_exit() {
-    if (!thread_.joinable()) return;
-    if (lost() || std::this_thread::get_id() == thread_.get_id()) {
+    if (!thread_.running()) return;
+    if (lost() || thread_.on_this_thread()) {
         thread_.detach();
         return;
     }
     std::unique_lock lock(mutex_);
-    quit_ = true;
-    exiting_ = true;
+    exiting_ = true; // before the request to stop, which the window thread sees it with
     lock.unlock();
+    thread_.stop_ask();
     wake();
     lock.lock();
     if (stopped_cv_.wait_for(lock, std::chrono::seconds(1), [this] { return stopped_; })) {
@@ -145,9 +126,7 @@ void Window::stop_for_exit() {
 }
 
 uint64_t Window::now_ns() const {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now() - epoch_)
-                                     .count());
+    return monotonic_ns_since(epoch_);
 }
 
 // One wake-up event in SDL's queue at a time is enough: the window thread reads everything
@@ -356,20 +335,14 @@ void Window::handle(Sdl& sdl, const SDL_Event& e) {
     }
 }
 
-void Window::run(std::string& error, std::mutex& started_mutex, std::condition_variable& started_cv,
-                 bool& started) {
+void Window::run(WindowThread::Opening& opening) {
     window_of_this_thread = this;
     host::thread_name_set("korvex-window");
     Sdl sdl;
-    error = open_video(sdl);
+    std::string error = open_video(sdl);
     bool failed = !error.empty();
     if (failed) close_video(sdl);
-    {
-        std::lock_guard lock(started_mutex);
-        started = true;
-        started_cv.notify_one();
-    }
-    // The opener's variables (error included) may be gone from here on.
+    opening.done(std::move(error)); // the opener's side is gone from here on
     if (failed) return;
 
     for (;;) {
@@ -379,15 +352,15 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
             while (SDL_PollEvent(&e)) handle(sdl, e);
         }
 
-        bool quit, exiting;
-        {
-            std::lock_guard lock(mutex_);
-            quit = quit_;
-            exiting = exiting_;
-        }
+        bool quit = thread_.stop_asked();
         Taken taken = take(sdl.frame);
         bool shown = taken.shown;
         if (quit) {
+            bool exiting;
+            {
+                std::lock_guard lock(mutex_);
+                exiting = exiting_;
+            }
             // At the process's exit the video stays open: closing it would unload the graphics
             // driver while the process's exit handlers may be ending it already.
             if (!exiting) close_video(sdl);
@@ -414,17 +387,7 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
         }
 
         apply_requests(sdl);
-        // A close not taken by the program's next service point within the grace means the
-        // program is stuck: end it rather than leave a window that will not close.
-        if (!close_requested())
-            sdl.close_at = 0;
-        else if (!sdl.close_at)
-            sdl.close_at = now_ns();
-        if (sdl.close_at && now_ns() - sdl.close_at > CLOSE_GRACE_NS) {
-            report("the program did not stop when its window was closed; "
-                   "ending it");
-            std::_Exit(1);
-        }
+        sdl.close_grace.check(close_requested(), [this] { return now_ns(); });
     }
     {
         std::lock_guard lock(mutex_);

@@ -32,6 +32,7 @@
 
 #include "platform/common/display_settings.h"
 #include "platform/common/window_mailbox.h"
+#include "platform/common/window_thread.h"
 #include "platform/devices/mouse.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_mouse.h"
@@ -68,8 +69,7 @@ class Window final : public WindowMailbox {
     Window(const DisplaySettings& settings, TimePoint epoch);
     uint64_t now_ns() const;
     void wake() override;
-    void run(std::string& error, std::mutex& started_mutex, std::condition_variable& started_cv,
-             bool& started);
+    void run(WindowThread::Opening& opening);
     // On the window thread:
     std::string open_video(Sdl& sdl); // empty, or what failed
     static void close_video(Sdl& sdl);
@@ -85,16 +85,16 @@ class Window final : public WindowMailbox {
     uint32_t wake_event_ = 0;
     std::atomic<bool> wake_pending_{false};
 
-    // The window thread's own ending, under mutex_ (the rest is the mailbox's).
+    // The window thread's own ending, under mutex_ (the rest is the mailbox's; the request to
+    // stop is the thread's).
     std::mutex mutex_;
-    bool quit_ = false;
     std::atomic<bool> presented_{false};
     bool exiting_ = false; // under mutex_: stop without closing the video
     bool stopped_ = false; // under mutex_: the thread has left its loop
     std::condition_variable stopped_cv_;
     friend int display_lost(void*);
 
-    std::thread thread_;
+    WindowThread thread_;
 };
 
 } // namespace korvex::platform::sdl

@@ -11,8 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
 
+#include "platform/common/close_grace.h"
+#include "platform/common/frame_pacing.h"
 #include "platform/common/pointer_pixels.h"
 #include "platform/common/program_end.h"
 #include "platform/common/report.h"
@@ -26,9 +27,6 @@ namespace korvex::platform::win32 {
 
 namespace {
 
-// A program that does not reach a service point cannot take up the close; after this long the
-// window thread ends it.
-constexpr uint64_t CLOSE_GRACE_NS = 3'000'000'000;
 constexpr UINT WM_KORVEX_WAKE = WM_APP + 1;
 constexpr wchar_t CLASS_NAME[] = L"KorvexWindow";
 constexpr DWORD WINDOWED_STYLE = WS_OVERLAPPEDWINDOW;
@@ -82,7 +80,7 @@ struct Window::Host {
     bool fullscreen = false;
     bool destroying = false; // by this thread, at the window's end
     WINDOWPLACEMENT windowed{};
-    uint64_t close_at = 0; // when the close was requested, 0 while it was not
+    CloseGrace close_grace;
     uint32_t title_generation = 0;
     uint32_t fullscreen_toggles = 0; // the program's toggles applied so far
 };
@@ -113,38 +111,23 @@ Window::Window(const DisplaySettings& settings, TimePoint epoch)
 std::unique_ptr<Window> Window::open(const DisplaySettings& settings, TimePoint epoch,
                                      std::string& error) {
     std::unique_ptr<Window> w(new Window(settings, epoch));
-    std::mutex started_mutex;
-    std::condition_variable started_cv;
-    bool started = false;
-    try {
-        w->thread_ = std::thread(
-            [&, self = w.get()] { self->run(error, started_mutex, started_cv, started); });
-    } catch (const std::system_error& e) {
-        error = std::string("no thread for the window: ") + e.what();
-        return nullptr;
-    }
-    std::unique_lock lock(started_mutex);
-    started_cv.wait(lock, [&] { return started; });
-    if (!error.empty()) {
-        w->thread_.join();
-        return nullptr;
-    }
+    error =
+        w->thread_.start([self = w.get()](WindowThread::Opening& opening) { self->run(opening); });
+    if (!error.empty()) return nullptr;
     return w;
 }
 
 // No lock here: at the end of a process whose threads Windows has already stopped (a DLL's
 // exit handlers run after that), a lock the window thread held would never come free.
 Window::~Window() {
-    if (!thread_.joinable()) return; // the window never opened
-    quit_.store(true, std::memory_order_release);
+    if (!thread_.running()) return; // the window never opened
+    thread_.stop_ask();
     PostMessageW(static_cast<HWND>(hwnd_), WM_KORVEX_WAKE, 0, 0);
     thread_.join();
 }
 
 uint64_t Window::now_ns() const {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now() - epoch_)
-                                     .count());
+    return monotonic_ns_since(epoch_);
 }
 
 // One wake-up message in the window's queue at a time is enough: the window thread reads
@@ -164,11 +147,12 @@ void Window::went_away(const char* why) {
 }
 
 // Windows may end the process as soon as WM_ENDSESSION returns: it returns once the program
-// has shut the library down (the destructor's quit_), or ends the program when the grace ran out.
+// has shut the library down (the destructor's request to stop), or ends the program when the grace
+// ran out.
 void Window::session_ending() {
     went_away("the session is ending");
     auto give_up = now_ns() + CLOSE_GRACE_NS;
-    while (!quit_.load(std::memory_order_acquire)) {
+    while (!thread_.stop_asked()) {
         if (now_ns() > give_up) end_now(END_STATUS_DISPLAY_LOST);
         Sleep(10);
     }
@@ -419,7 +403,7 @@ intptr_t Window::message(Host& host, unsigned msg, uintptr_t wparam, intptr_t lp
 // What the program's thread changed: shown or hidden, a new frame; then the program's requests
 // and the close's grace.
 bool Window::service(Host& host) {
-    if (quit_.load(std::memory_order_acquire)) return false;
+    if (thread_.stop_asked()) return false;
     Taken taken = take(host.frame);
     bool shown = taken.shown;
     if (shown != host.shown) {
@@ -438,33 +422,17 @@ bool Window::service(Host& host) {
     if (host.shown && taken.changed) present(host, true);
 
     apply_requests(host);
-    // A close not taken by the program's next service point within the grace means the program
-    // is stuck: end it rather than leave a window that will not close.
-    if (!close_requested())
-        host.close_at = 0;
-    else if (!host.close_at)
-        host.close_at = now_ns();
-    if (host.close_at && now_ns() - host.close_at > CLOSE_GRACE_NS) {
-        std::fprintf(stderr, "korvex: the program did not stop when its window was closed; "
-                             "ending it\n");
-        std::_Exit(1);
-    }
+    host.close_grace.check(close_requested(), [this] { return now_ns(); });
     return true;
 }
 
-void Window::run(std::string& error, std::mutex& started_mutex, std::condition_variable& started_cv,
-                 bool& started) {
+void Window::run(WindowThread::Opening& opening) {
     Host host;
     host.bytes.reserve(64);
     host.mouse_inputs.reserve(8);
-    error = open_window(host);
+    std::string error = open_window(host);
     bool failed = !error.empty();
-    {
-        std::lock_guard lock(started_mutex);
-        started = true;
-        started_cv.notify_one();
-    }
-    // The opener's variables (error included) may be gone from here on.
+    opening.done(std::move(error)); // the opener's side is gone from here on
     if (failed) return;
 
     while (!lost()) {
@@ -481,8 +449,7 @@ void Window::run(std::string& error, std::mutex& started_mutex, std::condition_v
     if (IsWindow(host.hwnd)) DestroyWindow(host.hwnd);
     // Gone: the program takes the request at its next service point; one that does not is
     // ended when the grace runs out, as there is no window left to close it with.
-    if (lost() && !quit_.load(std::memory_order_acquire))
-        end_request_watch(END_STATUS_DISPLAY_LOST, false);
+    if (lost() && !thread_.stop_asked()) end_request_watch(END_STATUS_DISPLAY_LOST, false);
 }
 
 } // namespace korvex::platform::win32

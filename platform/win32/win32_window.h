@@ -28,18 +28,16 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/common/display_settings.h"
 #include "platform/common/key_feed.h"
 #include "platform/common/pointer_feed.h"
 #include "platform/common/window_mailbox.h"
+#include "platform/common/window_thread.h"
 #include "platform/devices/mouse.h"
 #include "platform/win32/win32_keys.h"
 
@@ -65,8 +63,7 @@ class Window final : public WindowMailbox {
     Window(const DisplaySettings& settings, TimePoint epoch);
     uint64_t now_ns() const;
     void wake() override;
-    void run(std::string& error, std::mutex& started_mutex, std::condition_variable& started_cv,
-             bool& started);
+    void run(WindowThread::Opening& opening);
     // On the window thread:
     friend struct WindowProcedure;
     std::string open_window(Host& host); // empty, or what failed
@@ -86,9 +83,8 @@ class Window final : public WindowMailbox {
     const TimePoint epoch_;
     void* hwnd_ = nullptr; // set before open returns; the program's thread only posts to it
     std::atomic<bool> wake_pending_{false};
-    std::atomic<bool> quit_{false};
 
-    std::thread thread_;
+    WindowThread thread_;
 };
 
 } // namespace korvex::platform::win32

@@ -57,6 +57,9 @@ TEST(Ticker, RaisesAtEachMomentNotBeforeAndFindsTheNextItself) {
     for (int i = 1; i <= 3; ++i) {
         uint64_t due = p.now() + 3'000'000;
         p.next.store(due); // taken, as a service point would, with no poke: the ticker looks
+        // The first comes to a ticker that may already sleep with nothing due, which only a
+        // poke ends (a service point's pump pokes after queuing it).
+        if (i == 1) ticker.poke();
         ASSERT_TRUE(p.ticked(i)) << "moment " << i;
         EXPECT_GE(p.last_tick_ns.load(), due) << "moment " << i;
     }

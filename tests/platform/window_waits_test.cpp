@@ -1,0 +1,139 @@
+// The waits and the pump of the backends whose window has a thread of its own
+// (common/window_waits.h), against a window's mailbox: one frame per retrace start while the
+// window shows and none hidden, waits that end early for what the next service point takes, a
+// lost window that ends no more waits once the pump has seen it, the close going to the
+// program's handler once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "korvex/window.h"
+#include "platform/common/stick_thread.h"
+#include "platform/common/window_waits.h"
+#include "platform/devices/vga.h"
+#include "support/fixture.h"
+
+namespace korvex::platform {
+namespace {
+
+struct Mailbox : WindowMailbox {
+    std::atomic<int> wakes{0}; // show and each frame handed over
+    void wake() override { ++wakes; }
+};
+
+constexpr uint64_t LONG_NS = 10'000'000'000;
+
+class WindowWaitsTest : public test::Korvex {
+  protected:
+    void SetUp() override {
+        Korvex::SetUp();
+        waits = make_waits();
+    }
+    static std::unique_ptr<WindowWaits> make_waits() {
+        auto w = std::make_unique<WindowWaits>(
+            machine().backend(), std::chrono::steady_clock::now(), "the window is hidden");
+        w->attach(machine());
+        return w;
+    }
+    // The frames handed over by a wait of `retraces` retrace periods.
+    int frames_in_wait(uint64_t retraces) {
+        int before = window.wakes;
+        waits->idle(WaitFor::time, waits->now_ns() + retraces * RETRACE_PERIOD_NS, &window);
+        return window.wakes - before;
+    }
+    void pump() { waits->pump(&window, static_cast<StickThread*>(nullptr)); }
+
+    Mailbox window;
+    std::unique_ptr<WindowWaits> waits; // after the window: it goes first
+};
+
+int closes = 0;
+void count_close() {
+    ++closes;
+}
+
+TEST_F(WindowWaitsTest, OneFramePerRetraceStartWhileShownAndNoneHidden) {
+    waits->show(window, true);
+    int shown = frames_in_wait(6);
+    // The current picture at once, then one at each start inside the wait: a late wake merges
+    // frames (a late frame), and never gives two for one retrace.
+    EXPECT_GE(shown, 2);
+    EXPECT_LE(shown, 7) << shown;
+    waits->show(window, false);
+    EXPECT_EQ(frames_in_wait(3), 0) << "hidden";
+}
+
+TEST_F(WindowWaitsTest, AWaitEndsEarlyForWhatTheNextServicePointTakes) {
+    struct Case {
+        const char* what;
+        WaitFor wait;
+        void (*before)(Mailbox&);
+        void (*during)(Mailbox&); // from another thread, 20 ms into the wait
+    };
+    const Case cases[] = {
+        {"a close, waiting for time", WaitFor::time, [](Mailbox& m) { m.request_close(); },
+         nullptr},
+        {"a close, waiting for a key", WaitFor::input, [](Mailbox& m) { m.request_close(); },
+         nullptr},
+        {"the window lost", WaitFor::time, [](Mailbox& m) { m.lose(); }, nullptr},
+        {"a key from the window", WaitFor::input, nullptr,
+         [](Mailbox& m) {
+             m.queue_input({{0, 0x1E}});
+         }},
+        {"the window closed meanwhile", WaitFor::time, nullptr,
+         [](Mailbox& m) { m.request_close(); }},
+    };
+    for (const Case& c : cases) {
+        Mailbox m;
+        std::unique_ptr<WindowWaits> w = make_waits();
+        w->show(m, true);
+        if (c.before) c.before(m);
+        std::thread other;
+        if (c.during)
+            other = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                c.during(m);
+            });
+        uint64_t start = w->now_ns();
+        w->idle(c.wait, start + LONG_NS, &m);
+        if (other.joinable()) other.join();
+        EXPECT_LT(w->now_ns() - start, LONG_NS / 2) << c.what;
+    }
+}
+
+TEST_F(WindowWaitsTest, ALostWindowEndsNoMoreWaitsOnceThePumpSawIt) {
+    waits->show(window, true);
+    window.lose();
+    EXPECT_FALSE(waits->window_lost());
+    pump();
+    EXPECT_TRUE(waits->window_lost());
+    uint64_t deadline = waits->now_ns() + 3 * RETRACE_PERIOD_NS;
+    waits->idle(WaitFor::time, deadline, &window);
+    EXPECT_GE(waits->now_ns(), deadline) << "runs to its deadline, as without a window";
+}
+
+TEST_F(WindowWaitsTest, TheCloseGoesToTheProgramsHandlerOnce) {
+    closes = 0;
+    window_close_handler_set(count_close);
+    window.request_close();
+    pump();
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(window.close_requested()) << "taken";
+    pump();
+    EXPECT_EQ(closes, 1);
+    window_close_handler_set(nullptr);
+}
+
+#if GTEST_HAS_DEATH_TEST
+TEST_F(WindowWaitsTest, AWaitForAKeyWithTheWindowHiddenCanNeverEnd) {
+    EXPECT_EXIT(waits->idle(WaitFor::input, waits->now_ns() + LONG_NS, &window),
+                ::testing::ExitedWithCode(3), "the window is hidden");
+}
+#endif
+
+} // namespace
+} // namespace korvex::platform
