@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,11 +36,23 @@ void* allocate(std::size_t size, std::size_t alignment) {
         countdown.store(c - 1, std::memory_order_relaxed);
     }
     if (size == 0) size = 1;
-    void* p = alignment > alignof(std::max_align_t)
-                  ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                  : std::malloc(size);
-    if (!p) throw std::bad_alloc();
-    return p;
+    if (alignment == 0) {
+        void* p = std::malloc(size);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    // Over-aligned: the block from malloc is kept just below the aligned address (the same on
+    // every host, where aligned_alloc is not).
+    void* raw = std::malloc(size + alignment + sizeof(void*));
+    if (!raw) throw std::bad_alloc();
+    auto at = (reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*) + alignment - 1) &
+              ~(std::uintptr_t{alignment} - 1);
+    reinterpret_cast<void**>(at)[-1] = raw;
+    return reinterpret_cast<void*>(at);
+}
+
+void free_aligned(void* p) {
+    if (p) std::free(static_cast<void**>(p)[-1]);
 }
 
 struct Injection {
@@ -92,16 +105,16 @@ void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
+    free_aligned(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
+    free_aligned(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+    free_aligned(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+    free_aligned(p);
 }
 
 namespace {
@@ -140,7 +153,7 @@ void library_works() {
 
 class AllocFault : public ::testing::TestWithParam<bool> {
   protected:
-    void SetUp() override { setenv("KORVEX_PLATFORM", "headless", 1); }
+    void SetUp() override { korvex::host::environment_set("KORVEX_PLATFORM", "headless"); }
 };
 
 // Every allocation lib_init makes, from the machine's first to the expanded-memory store's,
@@ -235,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, AllocFault, ::testing::Values(false, true),
 
 // An operation with no failure result cannot go on without the machine: one line, status 1.
 TEST(AllocFaultNoMachine, VoidOperationEndsTheProgram) {
-    setenv("KORVEX_PLATFORM", "headless", 1);
+    korvex::host::environment_set("KORVEX_PLATFORM", "headless");
     EXPECT_EXIT(
         {
             no_machine();
@@ -249,7 +262,7 @@ TEST(AllocFaultNoMachine, VoidOperationEndsTheProgram) {
 // mouse's events are the ones that need memory of their own, the keyboard's once the queue
 // grows), never an exception into the caller.
 TEST(AllocFaultNoMachine, EventsThatCannotBeQueuedEndTheProgram) {
-    setenv("KORVEX_PLATFORM", "headless", 1);
+    korvex::host::environment_set("KORVEX_PLATFORM", "headless");
     headless_reset();
     EXPECT_EXIT(
         {
@@ -292,9 +305,9 @@ bool address_space_limit(const std::string& value) {
 TEST(AllocFaultNoMachine, NoThreadForTheBackend) {
     EXPECT_EXIT(
         {
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            setenv("KORVEX_PLATFORM", "sdl", 1);
+            korvex::host::environment_set("DISPLAY", nullptr);
+            korvex::host::environment_set("WAYLAND_DISPLAY", nullptr);
+            korvex::host::environment_set("KORVEX_PLATFORM", "sdl");
             no_machine();
             unsigned long long used = address_space_used();
             bool limited = used > 0 && address_space_limit(std::to_string(used + (2 << 20)));
@@ -313,9 +326,10 @@ TEST(AllocFaultNoMachine, NoThreadForTheBackend) {
 // The operations that keep text of their own keep their documented answer when it cannot be
 // copied, and give the real one afterwards.
 TEST(AllocFaultNoMachine, TextOperations) {
-    setenv("KORVEX_PLATFORM", "headless", 1);
+    korvex::host::environment_set("KORVEX_PLATFORM", "headless");
     // Longer than a string holds without the heap.
-    setenv("KORVEX_SOUND_CAPTURE", "/tmp/a-capture-file-with-a-long-name.wav", 1);
+    korvex::host::environment_set("KORVEX_SOUND_CAPTURE",
+                                  "/tmp/a-capture-file-with-a-long-name.wav");
     const char* help = nullptr;
     const char* capture = "";
     {
