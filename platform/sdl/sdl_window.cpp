@@ -13,6 +13,7 @@
 #include "platform/common/screen_pixels.h"
 #include "platform/common/window_requests.h"
 #include "platform/host/process.h"
+#include "platform/host/thread.h"
 #include "platform/machine.h"
 // Last: it routes the SDL calls below through the library loaded at run time.
 #include "platform/sdl/sdl_api.h"
@@ -338,6 +339,7 @@ void Window::handle(Sdl& sdl, const SDL_Event& e) {
 void Window::run(WindowThread::Opening& opening) {
     window_of_this_thread = this;
     host::thread_name_set("korvex-window");
+    host::thread_broken_pipe_quiet(); // a display server gone is the X error handler's to report
     Sdl sdl;
     std::string error = open_video(sdl);
     bool failed = !error.empty();

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 
 namespace korvex::host {
 
@@ -15,6 +16,13 @@ bool thread_realtime() {
 #else
     return pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0;
 #endif
+}
+
+void thread_broken_pipe_quiet() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 }
 
 } // namespace korvex::host

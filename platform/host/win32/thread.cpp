@@ -11,4 +11,6 @@ bool thread_realtime() {
     return SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL) != 0;
 }
 
+void thread_broken_pipe_quiet() {}
+
 } // namespace korvex::host
