@@ -7,6 +7,7 @@
 
 #include <mmsystem.h> // after windows.h, whose types it uses
 
+#include "platform/host/thread.h"
 #include "platform/win32/win32_ending.h"
 
 #include <chrono>
@@ -147,7 +148,7 @@ bool Audio::render_block(uint8_t* out) {
 }
 
 void Audio::run() {
-    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    host::thread_realtime();
     Device d;
     HANDLE wake = static_cast<HANDLE>(wake_);
     while (!quit_.load(std::memory_order_acquire)) {

@@ -22,7 +22,6 @@
 // the program runs on without one, and says so once. The sound card plays into a waveOut device
 // whose own thread runs the card and its interrupt handler (win32_audio.h).
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -78,8 +77,7 @@ class Win32Backend final : public Backend {
         if (controllers_on_) {
             std::string error;
             controllers_ = Controllers::open(epoch_, error);
-            if (!controllers_)
-                std::fprintf(stderr, "korvex: no game controllers (%s)\n", error.c_str());
+            if (!controllers_) report("no game controllers (%s)", error.c_str());
         }
         waits_.attach(machine);
         audio_.card_set(&machine.sound_card);
