@@ -34,13 +34,21 @@ start_game() { # NAME
     find_window "$name" '^korvex-starfall$' && wait_frame "$name"
 }
 end_game() {
-    xdotool key Escape
+    press Escape
     ends_cleanly "$game_pid" "$work/$name.err" "$name: Esc ends the game"
 }
 hold() { # KEY SECONDS
     xdotool keydown "$1"
     sleep "$2"
     xdotool keyup "$1"
+}
+# A press as a player makes one, a tenth of a second: the game reads its keys once a frame, and
+# a slow frame (a sanitizer's build on a busy machine) may outlast a tap of no length.
+press() { hold "$1" 0.1; }
+click() {
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
 }
 # The screenshot's pixels in rows Y1..Y2 as "x r g b" lines, 8 bits per channel.
 pixels() { # BMP Y1 Y2
@@ -50,10 +58,10 @@ pixels() { # BMP Y1 Y2
 
 # Run 1: keys. The intro, then the title after its fade, then a round.
 if start_game keys; then
-    xdotool key space
-    sleep 0.6
-    xdotool key space
-    sleep 1
+    press space
+    sleep 0.5
+    press space
+    sleep 0.9
     hold Left 0.4
     hold Right 0.8
     hold space 0.5
@@ -67,10 +75,11 @@ fi
 
 # Run 2: the mouse. The window is 960 x 720 for the 320 x 200 picture.
 if start_game mouse; then
-    xdotool mousemove --window "$window" 480 360 click 1
-    sleep 0.6
-    xdotool click 1
-    sleep 1
+    xdotool mousemove --window "$window" 480 360
+    click
+    sleep 0.5
+    click
+    sleep 0.9
     xdotool mousemove --window "$window" 300 400 mousemove --window "$window" 880 400
     sleep 1.5
     end_game
