@@ -55,6 +55,21 @@ blend_nonzero_words(const uint8_t* table, const uint8_t* from, uint8_t* to, size
 }
 
 #ifdef KORVEX_BLEND_SSE2
+// A sixteen-pixel step's source, with a bit set for each of its pixels that is colour 0.
+__attribute__((always_inline)) inline __m128i step_source(const uint8_t* from, unsigned& zero) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_setzero_si128())));
+    return s;
+}
+
+// The step's table positions, one a pixel: its background low, its colour high.
+__attribute__((always_inline)) inline void step_positions(__m128i s, const uint8_t* to,
+                                                          uint16_t at[16]) {
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi8(d, s));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at + 8), _mm_unpackhi_epi8(d, s));
+}
+
 // The whole-layer pass: sixteen pixels a step, a step whose source is all 0 skipped, one with
 // some 0 pixel by pixel; a step with no 0 takes its table positions from two byte interleaves
 // (background low, colour high) and does sixteen independent lookups with no branch.
@@ -64,16 +79,14 @@ inline void blend_nonzero_sse2(const uint8_t* table, const uint8_t* from, uint8_
     alignas(16) uint16_t at[16];
     size_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        int zero = _mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_setzero_si128()));
+        unsigned zero;
+        __m128i s = step_source(from + i, zero);
         if (zero == 0xFFFF) continue;
         if (zero != 0) {
             blend_nonzero_plain<FIRST>(table, from + i, to + i, 16);
             continue;
         }
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi8(d, s));
-        _mm_store_si128(reinterpret_cast<__m128i*>(at + 8), _mm_unpackhi_epi8(d, s));
+        step_positions(s, to + i, at);
         for (int k = 0; k < 16; ++k) to[i + k] = table[at[k] - FIRST * 256];
     }
     blend_nonzero_words<FIRST>(table, from + i, to + i, count - i);
@@ -88,14 +101,11 @@ inline void blend_nonzero_masked(const uint8_t* table, const uint8_t* from, uint
     alignas(16) uint16_t at[16];
     size_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        unsigned drawn =
-            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_setzero_si128()))) &
-            0xFFFF;
+        unsigned zero;
+        __m128i s = step_source(from + i, zero);
+        unsigned drawn = ~zero & 0xFFFF;
         if (!drawn) continue;
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi8(d, s));
-        _mm_store_si128(reinterpret_cast<__m128i*>(at + 8), _mm_unpackhi_epi8(d, s));
+        step_positions(s, to + i, at);
         // The positions read back from memory: taken out of the register instead (what the
         // compiler picks), each costs two operations more.
         const uint16_t* position = at;
