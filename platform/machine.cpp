@@ -185,9 +185,7 @@ Machine* machine_make() noexcept {
 Machine& machine_first_use() {
     if (Machine* m = machine_make()) return *m;
     // An operation with no failure result to give cannot go on without the machine.
-    report("%s cannot go on without the machine", program_name());
-    std::fflush(nullptr);
-    std::_Exit(1);
+    cannot_go_on("the machine");
 }
 
 uint32_t machine_generation() {

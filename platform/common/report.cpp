@@ -40,8 +40,11 @@ void report(const char* format, ...) {
     std::fprintf(stderr, "korvex: %s\n", line);
 }
 
-void cannot_go_on() {
-    report("the host's memory ran out: %s cannot go on", program_name());
+void cannot_go_on(const char* without) {
+    if (without)
+        report("%s cannot go on without %s", program_name(), without);
+    else
+        report("the host's memory ran out: %s cannot go on", program_name());
     std::fflush(nullptr);
     std::_Exit(1);
 }

@@ -17,7 +17,8 @@ void report(const char* format, ...);
 const char* program_name();
 
 // The machine cannot go on (the host's memory ran out where the operation has no failure to
-// give): one line, then the program ends with status 1.
-[[noreturn, gnu::cold]] void cannot_go_on();
+// give; or, with `without`, the program has no machine): one line, then the program ends with
+// status 1.
+[[noreturn, gnu::cold]] void cannot_go_on(const char* without = nullptr);
 
 } // namespace korvex::platform
