@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/common/program_end.h"
 #include "platform/scheduler.h"
 
 namespace korvex::platform {
@@ -121,12 +122,19 @@ void WindowMailbox::request_close() {
     input_cv_.notify_all();
 }
 
-void WindowMailbox::lose() {
+void WindowMailbox::lose(int end_status) {
     {
         std::lock_guard lock(mutex_);
+        if (lost_.load(std::memory_order_relaxed)) return;
+        end_request_raise(end_status);
         lost_.store(true, std::memory_order_release);
     }
     input_cv_.notify_all();
+}
+
+bool WindowMailbox::lost_settled() {
+    std::lock_guard lock(mutex_);
+    return lost_.load(std::memory_order_relaxed);
 }
 
 } // namespace korvex::platform

@@ -62,6 +62,10 @@ class WindowMailbox {
     // since `epoch`; UINT64_MAX for none), whichever is first.
     void wait_input(std::chrono::steady_clock::time_point epoch, uint64_t deadline_ns);
     bool lost() const { return lost_.load(std::memory_order_acquire); }
+    // lost(), read under the mailbox's lock: once the program has seen the loss's request to end
+    // (or taken it), true. For the window's teardown, which must not wait for a lost window's
+    // thread.
+    bool lost_settled();
 
     // --- the window thread ---
     Taken take(std::unique_ptr<Frame>& frame);
@@ -71,8 +75,11 @@ class WindowMailbox {
     void queue_mouse(const std::vector<MouseInput>& inputs);
     void screenshot_requested();
     void request_close();
-    // The window is gone for good (the display went away): waits end, and stay ended.
-    void lose();
+    // The window is gone for good (the display went away): the program is asked to end with
+    // `end_status` (program_end.h), then waits end, and stay ended. The request comes first, so
+    // that a program that sees the loss sees its request too: a wait after the loss is never
+    // taken for one that can never end.
+    void lose(int end_status);
 
   protected:
     // Makes the window thread look at the mailbox (take) soon; from the program's thread.

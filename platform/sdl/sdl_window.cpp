@@ -54,13 +54,12 @@ int display_lost(void*) {
         std::fflush(nullptr);
         std::exit(END_STATUS_DISPLAY_LOST);
     }
-    w->lose();
+    w->lose(END_STATUS_DISPLAY_LOST);
     {
         std::lock_guard lock(w->mutex_);
         w->stopped_ = true;
     }
     w->stopped_cv_.notify_all();
-    end_request_raise(END_STATUS_DISPLAY_LOST);
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
@@ -96,7 +95,7 @@ std::unique_ptr<Window> Window::open(const DisplaySettings& settings, TimePoint 
 
 Window::~Window() {
     if (!thread_.running()) return; // the window never opened, or stop_for_exit let it go
-    if (lost() || thread_.on_this_thread()) {
+    if (lost_settled() || thread_.on_this_thread()) {
         thread_.detach(); // parked for good, or ending the process itself
         return;
     }
@@ -107,7 +106,7 @@ Window::~Window() {
 
 void Window::stop_for_exit() {
     if (!thread_.running()) return;
-    if (lost() || thread_.on_this_thread()) {
+    if (lost_settled() || thread_.on_this_thread()) {
         thread_.detach();
         return;
     }

@@ -142,8 +142,7 @@ void Window::wake() {
 void Window::went_away(const char* why) {
     if (lost()) return;
     report("the window went away (%s)", why);
-    lose();
-    end_request_raise(END_STATUS_DISPLAY_LOST);
+    lose(END_STATUS_DISPLAY_LOST);
 }
 
 // Windows may end the process as soon as WM_ENDSESSION returns: it returns once the program

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "korvex/window.h"
+#include "platform/common/program_end.h"
 #include "platform/common/window_mailbox.h"
 #include "platform/scheduler.h"
 
@@ -17,6 +19,14 @@ struct Mailbox : WindowMailbox {
     int wakes = 0;
     void wake() override { ++wakes; }
 };
+
+// Takes a raised request to end as a program with a close handler would, so that the process
+// runs on.
+void take_end_request() {
+    window_close_handler_set([] {});
+    end_request_take();
+    window_close_handler_set(nullptr);
+}
 
 struct Picture {
     std::array<uint8_t, 64000> screen{};
@@ -102,7 +112,7 @@ TEST(WindowMailbox, AWaitEndsAtInputACloseOrTheLoss) {
              m.queue_input({{1, 0x1E}});
          }},
         {"a close", [](Mailbox& m) { m.request_close(); }},
-        {"the window lost", [](Mailbox& m) { m.lose(); }},
+        {"the window lost", [](Mailbox& m) { m.lose(END_STATUS_DISPLAY_LOST); }},
     };
     for (const Case& c : cases) {
         Mailbox m;
@@ -111,11 +121,14 @@ TEST(WindowMailbox, AWaitEndsAtInputACloseOrTheLoss) {
             c.end(m);
         });
         m.wait_input(std::chrono::steady_clock::now(), UINT64_MAX); // no deadline: only c ends it
+        // The loss's request to end is raised before the wait can see the loss.
+        EXPECT_EQ(end_request_pending(), m.lost()) << c.what;
         window.join();
-        SUCCEED() << c.what;
+        take_end_request();
     }
     Mailbox lost;
-    lost.lose();
+    lost.lose(END_STATUS_DISPLAY_LOST);
+    take_end_request();
     Picture p;
     lost.frame(p.screen.data(), p.dac.data(), p.pointer);
     lost.show(true);

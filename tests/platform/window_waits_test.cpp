@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "korvex/window.h"
+#include "platform/common/program_end.h"
 #include "platform/common/stick_thread.h"
 #include "platform/common/window_waits.h"
 #include "platform/devices/vga.h"
@@ -56,6 +57,16 @@ void count_close() {
     ++closes;
 }
 
+// The request to end that a lost window raised, taken as a program with a close handler takes
+// it: the closes it made (1 when there was one).
+int take_end_request() {
+    closes = 0;
+    window_close_handler_set(count_close);
+    end_request_take();
+    window_close_handler_set(nullptr);
+    return closes;
+}
+
 TEST_F(WindowWaitsTest, OneFramePerRetraceStartWhileShownAndNoneHidden) {
     waits->show(window, true);
     int shown = frames_in_wait(6);
@@ -79,7 +90,8 @@ TEST_F(WindowWaitsTest, AWaitEndsEarlyForWhatTheNextServicePointTakes) {
          nullptr},
         {"a close, waiting for a key", WaitFor::input, [](Mailbox& m) { m.request_close(); },
          nullptr},
-        {"the window lost", WaitFor::time, [](Mailbox& m) { m.lose(); }, nullptr},
+        {"the window lost", WaitFor::time, [](Mailbox& m) { m.lose(END_STATUS_DISPLAY_LOST); },
+         nullptr},
         {"a key from the window", WaitFor::input, nullptr,
          [](Mailbox& m) {
              m.queue_input({{0, 0x1E}});
@@ -102,18 +114,36 @@ TEST_F(WindowWaitsTest, AWaitEndsEarlyForWhatTheNextServicePointTakes) {
         w->idle(c.wait, start + LONG_NS, &m);
         if (other.joinable()) other.join();
         EXPECT_LT(w->now_ns() - start, LONG_NS / 2) << c.what;
+        if (end_request_pending()) take_end_request();
     }
 }
 
+// The service point takes the loss's request to end before the pump sees the loss (as
+// Machine::deliver does); once the pump saw it, waits run as without a window.
 TEST_F(WindowWaitsTest, ALostWindowEndsNoMoreWaitsOnceThePumpSawIt) {
     waits->show(window, true);
-    window.lose();
+    window.lose(END_STATUS_DISPLAY_LOST);
+    EXPECT_EQ(take_end_request(), 1) << "the loss asks the program to end";
     EXPECT_FALSE(waits->window_lost());
     pump();
     EXPECT_TRUE(waits->window_lost());
     uint64_t deadline = waits->now_ns() + 3 * RETRACE_PERIOD_NS;
     waits->idle(WaitFor::time, deadline, &window);
     EXPECT_GE(waits->now_ns(), deadline) << "runs to its deadline, as without a window";
+}
+
+// A program in key_wait whose pump saw the loss before its service point took the request:
+// the wait after ends for the request, and is not taken for one that can never end (the window
+// is no longer shown).
+TEST_F(WindowWaitsTest, AKeyWaitAfterTheLossEndsForItsRequest) {
+    waits->show(window, true);
+    window.lose(END_STATUS_DISPLAY_LOST);
+    pump();
+    ASSERT_TRUE(waits->window_lost());
+    uint64_t start = waits->now_ns();
+    waits->idle(WaitFor::input, start + LONG_NS, &window);
+    EXPECT_LT(waits->now_ns() - start, LONG_NS / 2);
+    EXPECT_EQ(take_end_request(), 1);
 }
 
 TEST_F(WindowWaitsTest, TheCloseGoesToTheProgramsHandlerOnce) {
