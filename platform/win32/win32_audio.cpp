@@ -7,11 +7,11 @@
 
 #include <mmsystem.h> // after windows.h, whose types it uses
 
+#include "platform/common/report.h"
 #include "platform/host/thread.h"
 #include "platform/win32/win32_ending.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -64,12 +64,16 @@ bool Audio::start(uint32_t rate) {
     if (rate == 0) return false;
     if (!probed_) {
         probed_ = true;
-        WAVEFORMATEX f = format_for(rate);
-        available_ = waveOutGetNumDevs() > 0 && waveOutOpen(nullptr, WAVE_MAPPER, &f, 0, 0,
-                                                            WAVE_FORMAT_QUERY) == MMSYSERR_NOERROR;
-        if (!available_) std::fprintf(stderr, "korvex: no sound (no waveOut device)\n");
+        available_ = waveOutGetNumDevs() > 0;
+        if (!available_) report("no sound (no waveOut device)");
     }
     if (!available_) return false;
+    say_failed_open();
+    WAVEFORMATEX f = format_for(rate);
+    if (waveOutOpen(nullptr, WAVE_MAPPER, &f, 0, 0, WAVE_FORMAT_QUERY) != MMSYSERR_NOERROR) {
+        report("no sound at %u samples a second (the waveOut device does not play it)", rate);
+        return false;
+    }
     {
         std::lock_guard lock(mutex_);
         want_rate_ = rate;
@@ -94,8 +98,20 @@ bool Audio::start(uint32_t rate) {
 
 void Audio::stop() {
     if (process_ending()) return; // the thread is gone, perhaps with the lock held
-    std::lock_guard lock(mutex_);
-    playing_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        playing_ = false;
+    }
+    say_failed_open();
+}
+
+// The device thread writes nothing itself: a failed open is said here, on the program's side.
+void Audio::say_failed_open() {
+    uint32_t rate = failed_open_rate_.exchange(0, std::memory_order_relaxed);
+    if (rate)
+        report("the sound device did not open at %u samples a second; the sound went on "
+               "silently",
+               rate);
 }
 
 void Audio::open_device(Device& d, uint32_t rate) {
@@ -106,10 +122,7 @@ void Audio::open_device(Device& d, uint32_t rate) {
     HWAVEOUT out = nullptr;
     if (waveOutOpen(&out, WAVE_MAPPER, &f, reinterpret_cast<DWORD_PTR>(wake_), 0, CALLBACK_EVENT) !=
         MMSYSERR_NOERROR) {
-        std::fprintf(stderr,
-                     "korvex: the sound device did not open at %u samples a second; "
-                     "the sound goes on silently\n",
-                     rate);
+        failed_open_rate_.store(rate, std::memory_order_relaxed);
         device_rate_.store(0, std::memory_order_relaxed);
         return;
     }

@@ -12,10 +12,11 @@
 // Real time: on the device thread nothing is allocated (the buffers are members, sized here),
 // no file is touched, and the one lock taken is the device's own, held while the card renders a
 // block: it is the card's lock (lock/unlock, recursive), so what the program's thread does to
-// the card waits for the block in progress and no longer. When the device cannot be opened
-// (no audio driver) start answers false and the card keeps its own time through the scheduler;
-// when it fails later (a device pulled out) the thread goes on pulling at the card's rate by the
-// clock, silently, so that a program waiting for its sound still sees it end.
+// the card waits for the block in progress and no longer. When there is no device, or it
+// does not play the card's rate, start says so and answers false, and the card keeps its own
+// time through the scheduler; when the open fails later on the thread (a device pulled out) the
+// thread goes on pulling at the card's rate by the clock, silently, so that a program waiting
+// for its sound still sees it end, and the program's side says so at its next start or stop.
 #pragma once
 
 #include <array>
@@ -53,6 +54,7 @@ class Audio final : public CardOutput {
     bool render_block(uint8_t* out); // false while stopped
     void open_device(Device& d, uint32_t rate);
     static void close_device(Device& d);
+    void say_failed_open();
 
     std::recursive_mutex mutex_; // the device's lock: held while the card renders
     std::thread thread_;
@@ -63,6 +65,7 @@ class Audio final : public CardOutput {
     bool playing_ = false;
     std::atomic<bool> quit_{false};
     std::atomic<uint32_t> device_rate_{0};
+    std::atomic<uint32_t> failed_open_rate_{0}; // set by the thread, said by the program's side
     std::atomic<uint64_t> blocks_{0};
     std::array<std::array<uint8_t, BLOCK_SAMPLES>, BLOCKS> buffers_{};
 };
