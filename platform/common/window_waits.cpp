@@ -1,6 +1,7 @@
 #include "platform/common/window_waits.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "platform/common/program_end.h"
@@ -15,9 +16,9 @@ WaitTimer::SleepUntil monotonic_sleep(WindowWaits::TimePoint epoch) {
 
 } // namespace
 
-WindowWaits::WindowWaits(Backend& backend, TimePoint epoch, const char* hidden_stuck,
+WindowWaits::WindowWaits(Backend& backend, TimePoint epoch, const char* backend_label,
                          WaitTimer::SleepUntil sleep)
-    : backend_(backend), epoch_(epoch), hidden_stuck_(hidden_stuck),
+    : backend_(backend), epoch_(epoch), backend_label_(backend_label),
       timer_([this] { return host_now(); }, sleep ? std::move(sleep) : monotonic_sleep(epoch)) {}
 
 void WindowWaits::attach(Machine& machine) {
@@ -89,7 +90,7 @@ void WindowWaits::idle_for_time(uint64_t deadline_ns, uint64_t seen_ns, WindowMa
 void WindowWaits::idle_for_input(uint64_t deadline_ns, WindowMailbox* window) {
     if (wait_interrupted(window)) return;
     bool waiting = machine_->input_pending() || (window && window->input_waiting());
-    if (!frames_.shown() && !waiting) backend_.stuck(hidden_stuck_);
+    if (!frames_.shown() && !waiting) stuck_for_input(window);
     for (;;) {
         if (wait_interrupted(window) || (window && window->input_waiting())) return;
         uint64_t now = now_ns();
@@ -103,6 +104,15 @@ void WindowWaits::idle_for_input(uint64_t deadline_ns, WindowMailbox* window) {
         else
             timer_.wait_until(until);
     }
+}
+
+void WindowWaits::stuck_for_input(const WindowMailbox* window) {
+    const char* why = window_lost_ ? "the window went away"
+                      : window     ? "the window is hidden in text mode"
+                                   : "there is no window";
+    std::string line =
+        std::string("a wait for a key can never end: ") + why + " (" + backend_label_ + ")";
+    backend_.stuck(line.c_str());
 }
 
 } // namespace korvex::platform

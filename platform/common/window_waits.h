@@ -38,10 +38,11 @@ class WindowWaits {
     using TimePoint = std::chrono::steady_clock::time_point;
     static constexpr uint64_t WAIT_STEP_NS = 20'000'000;
 
-    // Times are the host's monotonic clock since `epoch`. `hidden_stuck`: why a wait for a key
-    // with the window hidden in text mode can never end (the backend's `stuck` says it).
+    // Times are the host's monotonic clock since `epoch`. `backend_label` ("SDL backend") ends
+    // the line the backend's `stuck` says for a wait for a key that can never end: with the
+    // window hidden in text mode, gone, or never opened, and no input left.
     // `sleep`: the host's absolute sleep; without one, the monotonic clock's (frame_pacing.h).
-    WindowWaits(Backend& backend, TimePoint epoch, const char* hidden_stuck,
+    WindowWaits(Backend& backend, TimePoint epoch, const char* backend_label,
                 WaitTimer::SleepUntil sleep = {});
     WindowWaits(const WindowWaits&) = delete;
     WindowWaits& operator=(const WindowWaits&) = delete;
@@ -83,10 +84,11 @@ class WindowWaits {
     bool wait_interrupted(const WindowMailbox* window) const;
     void idle_for_time(uint64_t deadline_ns, uint64_t seen_ns, WindowMailbox* window);
     void idle_for_input(uint64_t deadline_ns, WindowMailbox* window);
+    void stuck_for_input(const WindowMailbox* window); // the backend's stuck: it does not return
 
     Backend& backend_;
     const TimePoint epoch_;
-    const char* const hidden_stuck_;
+    const char* const backend_label_;
     ProgramClock clock_;
     TickerWatch watch_;
     WindowFrames frames_{watch_};

@@ -83,10 +83,8 @@ class SdlBackend final : public Backend {
   public:
     explicit SdlBackend(const Settings& settings)
         : settings_(display_settings(settings)), epoch_(std::chrono::steady_clock::now()),
-          waits_(*this, epoch_,
-                 "a wait for a key can never end: the window is hidden in text mode (SDL "
-                 "backend)"),
-          controllers_on_(settings.on("KORVEX_CONTROLLERS")) {}
+          waits_(*this, epoch_, "SDL backend"), controllers_on_(settings.on("KORVEX_CONTROLLERS")) {
+    }
     ~SdlBackend() override {
         if (process_exiting())
             shut_for_exit(); // the order of shutdown at exit, without closing the video

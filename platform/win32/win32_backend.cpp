@@ -51,10 +51,7 @@ class Win32Backend final : public Backend {
     explicit Win32Backend(const Settings& settings)
         : settings_(display_settings(settings)), epoch_(std::chrono::steady_clock::now()),
           sleep_(epoch_),
-          waits_(*this, epoch_,
-                 "a wait for a key can never end: the window is hidden in text mode (Win32 "
-                 "backend)",
-                 [this](uint64_t at) { sleep_.until(at); }),
+          waits_(*this, epoch_, "Win32 backend", [this](uint64_t at) { sleep_.until(at); }),
           controllers_on_(settings.on("KORVEX_CONTROLLERS")) {}
     ~Win32Backend() override {
         // Torn down by Windows (korvex.dll's exit handlers): the threads are gone already, and

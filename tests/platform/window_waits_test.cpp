@@ -35,8 +35,8 @@ class WindowWaitsTest : public test::Korvex {
         waits = make_waits();
     }
     static std::unique_ptr<WindowWaits> make_waits() {
-        auto w = std::make_unique<WindowWaits>(
-            machine().backend(), std::chrono::steady_clock::now(), "the window is hidden");
+        auto w = std::make_unique<WindowWaits>(machine().backend(),
+                                               std::chrono::steady_clock::now(), "test");
         w->attach(machine());
         return w;
     }
@@ -159,9 +159,23 @@ TEST_F(WindowWaitsTest, TheCloseGoesToTheProgramsHandlerOnce) {
 }
 
 #if GTEST_HAS_DEATH_TEST
-TEST_F(WindowWaitsTest, AWaitForAKeyWithTheWindowHiddenCanNeverEnd) {
+// With no input left, a wait for a key can never end without a window on the screen; the line
+// says which way it is not there.
+TEST_F(WindowWaitsTest, AWaitForAKeyWithNoWindowShownCanNeverEnd) {
     EXPECT_EXIT(waits->idle(WaitFor::input, waits->now_ns() + LONG_NS, &window),
-                ::testing::ExitedWithCode(3), "the window is hidden");
+                ::testing::ExitedWithCode(3),
+                "a wait for a key can never end: the window is hidden in text mode \\(test\\)");
+    EXPECT_EXIT(waits->idle(WaitFor::input, waits->now_ns() + LONG_NS, nullptr),
+                ::testing::ExitedWithCode(3), "never end: there is no window \\(test\\)");
+    EXPECT_EXIT(
+        {
+            waits->show(window, true);
+            window.lose(END_STATUS_DISPLAY_LOST);
+            take_end_request(); // a close handler that lets the program run on
+            pump();
+            waits->idle(WaitFor::input, waits->now_ns() + LONG_NS, &window);
+        },
+        ::testing::ExitedWithCode(3), "never end: the window went away \\(test\\)");
 }
 #endif
 
