@@ -40,10 +40,15 @@ class WindowWaitsTest : public test::Korvex {
         w->attach(machine());
         return w;
     }
-    // The frames handed over by a wait of `retraces` retrace periods.
-    int frames_in_wait(uint64_t retraces) {
+    // The frames handed over by a wait of `retraces` retrace periods. `late_ns`: how long after
+    // its end on the host's clock the wait returned (a stall on a busy machine); a thread that
+    // wakes late hands over the frames of the starts it slept through, up to the moment it woke.
+    int frames_in_wait(uint64_t retraces, uint64_t* late_ns = nullptr) {
         int before = window.wakes;
+        uint64_t host_end = waits->host_now() + retraces * RETRACE_PERIOD_NS;
         waits->idle(WaitFor::time, waits->now_ns() + retraces * RETRACE_PERIOD_NS, &window);
+        uint64_t woke = waits->host_now();
+        if (late_ns) *late_ns = woke > host_end ? woke - host_end : 0;
         return window.wakes - before;
     }
     void pump() { waits->pump(&window, static_cast<StickThread*>(nullptr)); }
@@ -69,11 +74,15 @@ int take_end_request() {
 
 TEST_F(WindowWaitsTest, OneFramePerRetraceStartWhileShownAndNoneHidden) {
     waits->show(window, true);
-    int shown = frames_in_wait(6);
+    uint64_t late_ns = 0;
+    int shown = frames_in_wait(6, &late_ns);
     // The current picture at once, then one at each start inside the wait: a late wake merges
-    // frames (a late frame), and never gives two for one retrace.
-    EXPECT_GE(shown, 2);
-    EXPECT_LE(shown, 7) << shown;
+    // frames (a late frame), and never gives two for one retrace. A thread stalled past the
+    // wait's end may find only the current picture to give, and gives at most one more for
+    // each start it slept through past the end.
+    int late_starts = static_cast<int>((late_ns + RETRACE_PERIOD_NS - 1) / RETRACE_PERIOD_NS);
+    EXPECT_GE(shown, late_starts ? 1 : 2);
+    EXPECT_LE(shown, 7 + late_starts) << shown << ", woke " << late_ns << " ns late";
     waits->show(window, false);
     EXPECT_EQ(frames_in_wait(3), 0) << "hidden";
 }
