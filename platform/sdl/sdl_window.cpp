@@ -101,7 +101,20 @@ Window::~Window() {
     }
     thread_.stop_ask();
     wake();
-    thread_.join();
+    {
+        std::unique_lock lock(mutex_);
+        stopped_cv_.wait(lock, [this] { return stopped_; });
+    }
+    join_stopped();
+}
+
+// The thread said it stopped: one that stopped because the display went away meanwhile is
+// parked for good and is left where it is; any other has left its loop and is joined.
+void Window::join_stopped() {
+    if (lost_settled())
+        thread_.detach();
+    else
+        thread_.join();
 }
 
 void Window::stop_for_exit() {
@@ -118,7 +131,7 @@ void Window::stop_for_exit() {
     lock.lock();
     if (stopped_cv_.wait_for(lock, std::chrono::seconds(1), [this] { return stopped_; })) {
         lock.unlock();
-        thread_.join();
+        join_stopped();
     } else {
         lock.unlock();
         thread_.detach(); // inside the driver or the X server's wait: left where it is

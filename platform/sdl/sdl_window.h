@@ -70,6 +70,7 @@ class Window final : public WindowMailbox {
     uint64_t now_ns() const;
     void wake() override;
     void run(WindowThread::Opening& opening);
+    void join_stopped(); // on the program's thread, once stopped_ is seen
     // On the window thread:
     std::string open_video(Sdl& sdl); // empty, or what failed
     static void close_video(Sdl& sdl);
@@ -90,7 +91,7 @@ class Window final : public WindowMailbox {
     std::mutex mutex_;
     std::atomic<bool> presented_{false};
     bool exiting_ = false; // under mutex_: stop without closing the video
-    bool stopped_ = false; // under mutex_: the thread has left its loop
+    bool stopped_ = false; // under mutex_: the thread has left its loop, or parked for good
     std::condition_variable stopped_cv_;
     friend int display_lost(void*);
 
