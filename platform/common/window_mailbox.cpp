@@ -132,9 +132,4 @@ void WindowMailbox::lose(int end_status) {
     input_cv_.notify_all();
 }
 
-bool WindowMailbox::lost_settled() {
-    std::lock_guard lock(mutex_);
-    return lost_.load(std::memory_order_relaxed);
-}
-
 } // namespace korvex::platform

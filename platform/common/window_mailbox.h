@@ -62,10 +62,6 @@ class WindowMailbox {
     // since `epoch`; UINT64_MAX for none), whichever is first.
     void wait_input(std::chrono::steady_clock::time_point epoch, uint64_t deadline_ns);
     bool lost() const { return lost_.load(std::memory_order_acquire); }
-    // lost(), read under the mailbox's lock: once the program has seen the loss's request to end
-    // (or taken it), true. For the window's teardown, which must not wait for a lost window's
-    // thread.
-    bool lost_settled();
 
     // --- the window thread ---
     Taken take(std::unique_ptr<Frame>& frame);

@@ -95,8 +95,8 @@ std::unique_ptr<Window> Window::open(const DisplaySettings& settings, TimePoint 
 
 Window::~Window() {
     if (!thread_.running()) return; // the window never opened, or stop_for_exit let it go
-    if (lost_settled() || thread_.on_this_thread()) {
-        thread_.detach(); // parked for good, or ending the process itself
+    if (thread_.on_this_thread()) {
+        thread_.detach(); // ending the process itself
         return;
     }
     thread_.stop_ask();
@@ -108,10 +108,11 @@ Window::~Window() {
     join_stopped();
 }
 
-// The thread said it stopped: one that stopped because the display went away meanwhile is
-// parked for good and is left where it is; any other has left its loop and is joined.
+// The thread said it stopped: one that stopped because the display went away (before or
+// meanwhile) is parked for good and is left where it is; any other has left its loop and is
+// joined. display_lost marks the window lost before it says it stopped.
 void Window::join_stopped() {
-    if (lost_settled())
+    if (lost())
         thread_.detach();
     else
         thread_.join();
@@ -119,7 +120,7 @@ void Window::join_stopped() {
 
 void Window::stop_for_exit() {
     if (!thread_.running()) return;
-    if (lost_settled() || thread_.on_this_thread()) {
+    if (thread_.on_this_thread()) {
         thread_.detach();
         return;
     }
